@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kernel/exception.h"
+#include "kernel/support/args.h"
+
+namespace Tarvane {
+namespace {
+
+TEST(ArgArray, GrowsFromInlineToHeapKeepingValues) {
+  IntArgs a;
+  for (int i = 0; i < 100; ++i) a << i * 3;
+  ASSERT_EQ(a.size(), 100);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(a[i], i * 3);
+  IntArgs copy = a;
+  a[0] = -1;
+  EXPECT_EQ(copy[0], 0) << "copies are independent values";
+  IntArgs moved = std::move(copy);
+  EXPECT_EQ(moved.size(), 100);
+  EXPECT_EQ(moved[99], 297);
+}
+
+TEST(ArgArray, ConstructionForms) {
+  EXPECT_EQ(IntArgs(5).size(), 5);
+  EXPECT_EQ(IntArgs({4, 5, 6})[2], 6);
+  EXPECT_EQ(IntArgs::create(4, 10, -2), IntArgs({10, 8, 6, 4}));
+  DoubleArgs d({1.5, 2.5});
+  double sum = 0;
+  for (double x : d) sum += x;
+  EXPECT_EQ(sum, 4.0);
+}
+
+TEST(ArgArray, NonTrivialElementsSurviveGrowthAndMove) {
+  ArgArray<std::string> a;
+  for (int i = 0; i < 40; ++i) a << std::string(30, static_cast<char>('a' + i % 26));
+  ArgArray<std::string> b(std::move(a));
+  EXPECT_EQ(b.size(), 40);
+  EXPECT_EQ(b[27], std::string(30, 'b'));
+  ArgArray<std::string> c;
+  c << "x";
+  c = b;
+  EXPECT_EQ(c.size(), 40);
+}
+
+TEST(Exception, WhatJoinsLocationAndMessage) {
+  Exception e("Int::order", "number out of limits");
+  EXPECT_STREQ(e.what(), "Int::order: number out of limits");
+  EXPECT_EQ(e.location(), "Int::order");
+  MemoryExhausted m;
+  EXPECT_NE(std::string(m.what()).find("exhausted"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace Tarvane
