@@ -53,3 +53,32 @@ TEST(Exception, WhatJoinsLocationAndMessage) {
 
 }  // namespace
 }  // namespace Tarvane
+
+#include "kernel/support/region.h"
+
+namespace Tarvane {
+namespace {
+
+TEST(Region, ArraysStayValidUntilTheRegionEnds) {
+  Region r;
+  int* small = r.alloc<int>(10);
+  for (int i = 0; i < 10; ++i) small[i] = i;
+  long long* big = r.alloc<long long>(100000);  // larger than a block
+  big[99999] = 7;
+  int* grown = r.realloc(small, 10, 50);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(grown[i], i);
+  EXPECT_EQ(small[9], 9) << "the old array is not released before the region ends";
+  EXPECT_EQ(big[99999], 7);
+  Region::Array<int> a(r, 2);
+  for (int i = 0; i < 1000; ++i) a.push(i);
+  EXPECT_EQ(a.size(), 1000);
+  EXPECT_EQ(a[999], 999);
+}
+
+TEST(Region, HugeRequestRaisesMemoryExhausted) {
+  Region r;
+  EXPECT_THROW(r.alloc<double>(1LL << 60), MemoryExhausted);
+}
+
+}  // namespace
+}  // namespace Tarvane
