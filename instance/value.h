@@ -120,7 +120,7 @@ private:
   int missingBefore_ = 0;
   int rowDepth_;
   int type_;
-  /// levels_[k] becomes sizes[k + 1] of the result.
+  /// levels_[k] becomes sizes[k + 1] of the result (row depth lists).
   std::vector<std::vector<int>> levels_;
   std::vector<std::int64_t> ints_;
   std::vector<double> floats_;
