@@ -1,0 +1,61 @@
+// SpecParser: the state of one compilation, shared by the statement, type,
+// expression and pattern parsers. It owns the token vector and the cursor and
+// keeps the counters and name stacks that the grammar needs across layers
+// (block and expression depth, the `each` flags, repeat numbering, visible
+// types, comprehension variables). It is discarded when compilation ends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "instance/spec/lexer.h"
+#include "instance/spec/spec_impl.h"
+
+namespace Tarvane::Instance {
+
+/// Deeper nesting than this (blocks, or expression levels) is a compile error;
+/// it also bounds the recursion of every later pass over the compiled tree.
+constexpr int nestingLimit = 256;
+
+struct SpecParser {
+  explicit SpecParser(std::vector<Token> toks) : tokens(std::move(toks)), cursor(tokens) {}
+  SpecParser(const SpecParser&) = delete;
+  SpecParser& operator=(const SpecParser&) = delete;
+
+  std::vector<Token> tokens;
+  TokenCursor cursor;
+  int blockDepth = 0;
+  int exprDepth = 0;
+  bool eachAllowed = false;
+  bool eachAllowedNow = false;
+  int repeatCounter = 0;
+  /// (name, defining statement); searched from the newest, popped at block end.
+  std::vector<std::pair<std::string, const Statement*>> visibleTypes;
+  /// Every type statement of the spec, never popped.
+  std::vector<std::pair<std::string, const Statement*>> allTypes;
+  /// Variables of the comprehensions enclosing the expression being parsed.
+  std::vector<std::string> boundNames;
+  /// Every (variable, line) bound by a comprehension anywhere in the spec.
+  std::vector<std::pair<std::string, std::int32_t>> comprehensionNames;
+
+  /// Raises `counter`; fails with WHAT " are nested too deeply" when it was
+  /// already at the limit. The caller lowers it when its construct is done.
+  void enterNesting(int& counter, const char* what);
+
+  /// The declaration test at the cursor: a name, bracket groups, then ':'.
+  bool atDeclarationStart() const;
+
+  /// The newest visible `type` statement named `name`, or null.
+  const Statement* visibleType(std::string_view name) const;
+};
+
+/// True for the 20 statement keywords (every kind but the field declaration).
+bool is_statement_keyword(std::string_view word);
+
+/// The checks made whenever the spec defines a name: no `tarvane.` prefix.
+void check_defined_name(const SpecParser& p, const std::string& name);
+
+}  // namespace Tarvane::Instance
