@@ -1,0 +1,152 @@
+// Matching one input line against a compiled line pattern (literals, blank
+// runs, typed captures, rest of line, references to values read earlier) and
+// storing the captured values. Used by `line`, `find` and `sections`.
+#include <string>
+
+#include "instance/read/state.h"
+
+namespace Tarvane::Instance {
+
+namespace {
+
+bool is_line_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+/// Length of a numeric capture's text at the start of `rest`.
+std::size_t numeric_length(std::string_view rest, bool floating) {
+  if (rest.empty()) return 0;
+  auto starts = [&](char c) {
+    return c == '+' || c == '-' || is_digit(c) || (floating && (c == '.' || c == 'e' || c == 'E'));
+  };
+  if (!starts(rest[0])) return 0;
+  std::size_t i = 1;
+  while (i < rest.size()) {
+    char c = rest[i];
+    if (is_digit(c) || (floating && (c == '.' || c == 'e' || c == 'E'))) {
+      ++i;
+    } else if (floating && (c == '+' || c == '-') && (rest[i - 1] == 'e' || rest[i - 1] == 'E')) {
+      ++i;
+    } else {
+      break;
+    }
+  }
+  return i;
+}
+
+bool convert(int kind, std::string_view text, ScannedValue& v) {
+  switch (kind) {
+    case KindInt:
+      v.type = 0;
+      return parse_int_text(text, v.i);
+    case KindFloat:
+      v.type = 1;
+      return parse_float_text(text, v.f);
+    case KindNum:
+      if (parse_int_text(text, v.i)) {
+        v.type = 0;
+        return true;
+      }
+      v.type = 1;
+      return parse_float_text(text, v.f);
+    default:
+      v.type = 2;
+      v.s = text;
+      return kind == KindRest || !text.empty();
+  }
+}
+
+}  // namespace
+
+std::string quote_pattern(const LinePattern& pattern) { return "\"" + pattern.text + "\""; }
+
+bool match_line(ReaderState& state, const LinePattern& pattern, std::vector<Capture>& captures) {
+  captures.clear();
+  Scanner& sc = state.scanner;
+  sc.skipBlanks();
+  if (sc.atEnd()) return false;
+  std::string_view line = sc.restOfLine();
+  std::size_t at = 0;
+  const std::vector<PatternItem>& items = pattern.items;
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    const PatternItem& item = items[k];
+    std::string_view rest = line.substr(at);
+    switch (item.kind) {
+      case PatternItemKind::Literal:
+        if (rest.substr(0, item.text.size()) != item.text) return false;
+        at += item.text.size();
+        break;
+      case PatternItemKind::Blank: {
+        std::size_t moved = 0;
+        while (moved < rest.size() && is_line_blank(rest[moved])) ++moved;
+        if (moved == 0 && item.required && !rest.empty()) return false;
+        at += moved;
+        break;
+      }
+      case PatternItemKind::RestOfLine:
+        at = line.size();
+        break;
+      case PatternItemKind::ValueRef: {
+        const Value* v = state.lookup(item.text);
+        if (!v) state.raise("'" + item.text + "' is not defined yet");
+        if (v->depth != 0 || v->type == TypeFloat) state.raise("'" + item.text + "' must be a string or an integer");
+        std::string text = v->type == TypeInt ? std::to_string(v->ints[0]) : v->strings[0];
+        if (text.empty() || rest.substr(0, text.size()) != text) return false;
+        at += text.size();
+        break;
+      }
+      case PatternItemKind::Capture: {
+        int kind = static_cast<int>(item.type.kind);
+        std::size_t len;
+        if (kind == KindRest) {
+          len = rest.size();
+        } else if (kind == KindWord) {
+          len = 0;
+          char stop = 0;
+          if (k + 1 < items.size() && items[k + 1].kind == PatternItemKind::Literal && !items[k + 1].text.empty())
+            stop = items[k + 1].text[0];
+          while (len < rest.size() && !is_line_blank(rest[len]) && !(stop && rest[len] == stop)) ++len;
+        } else {
+          len = numeric_length(rest, kind != KindInt);
+        }
+        std::string_view text = rest.substr(0, len);
+        while (!text.empty() && is_line_blank(text.back())) text.remove_suffix(1);
+        Capture c{&item, {}, at, at + len};
+        if (!convert(kind, text, c.value)) return false;
+        captures.push_back(c);
+        at += len;
+        break;
+      }
+    }
+  }
+  while (at < line.size() && is_line_blank(line[at])) ++at;
+  return at == line.size();
+}
+
+void apply_captures(ReaderState& state, const std::vector<Capture>& captures) {
+  for (const Capture& c : captures) {
+    const std::string& name = c.item->text;
+    if (name.empty() || name == "_") continue;
+    switch (c.value.type) {
+      case 0: state.define(name, Value::ofInt(c.value.i)); break;
+      case 1: state.define(name, Value::ofFloat(c.value.f)); break;
+      default: state.define(name, Value::ofString(std::string(c.value.s))); break;
+    }
+  }
+  InputPos lineAt = state.scanner.position();
+  for (const Capture& c : captures) {
+    const TypeSpec& type = c.item->type;
+    if (!type.isRange() && !type.definition) continue;
+    Bounds b = type_bounds(state, type);
+    if (c.value.type != 0) continue;
+    if ((b.lower && c.value.i < *b.lower) || (b.upper && c.value.i > *b.upper)) {
+      InputPos p = lineAt;
+      p.offset += c.start;
+      std::string_view token = state.scanner.input().substr(p.offset, c.end - c.start);
+      while (!token.empty() && is_line_blank(token.back())) token.remove_suffix(1);
+      state.raiseAt("expected " + describe_type(state, type, b) + ", found " + Scanner::quote(token), p);
+    }
+  }
+  state.scanner.consumeLine();
+}
+
+}  // namespace Tarvane::Instance

@@ -1,0 +1,118 @@
+// The input scanner: the lowest layer of the reading engine.
+//
+// It holds the input text of one read and a position in it, and offers the
+// primitives every statement is built from: skipping blanks, comment lines
+// and stop regions; reading one token, one integer or one typed value; taking
+// the rest of a line. It never copies or modifies the input: tokens are views
+// into it. Matching whole lines against patterns lives in line_match.h, the
+// composition of error messages in diagnostics.h; the scanner itself raises
+// nothing and reports failure by returning false.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Tarvane::Instance {
+
+/// A place in the input: byte offset, 1-based line, offset of the line's first byte.
+struct InputPos {
+  std::size_t offset = 0;
+  int line = 1;
+  std::size_t lineStart = 0;
+};
+
+/// Base kinds of a value read from the input (the type kinds of the spec language).
+enum : int { KindInt = 0, KindFloat = 1, KindNum = 2, KindWord = 3, KindRest = 4, KindAlphabet = 5 };
+
+/// One value read from the input: an integer, a float or a text (a view into the input).
+struct ScannedValue {
+  int type = 0;  // 0 integer, 1 float, 2 string
+  std::int64_t i = 0;
+  double f = 0.0;
+  std::string_view s;
+};
+
+/// Integer text: optional sign and decimal digits making up the whole text, within 64 bits.
+bool parse_int_text(std::string_view text, std::int64_t& value);
+/// Float text: digits, '.', 'e'/'E', a sign only first or after 'e'/'E', converted whole.
+bool parse_float_text(std::string_view text, double& value);
+
+class Scanner {
+public:
+  Scanner(std::string_view input, std::string name);
+
+  // Settings made by the spec's statements; each affects reading after it.
+  void addTokens(std::string_view chars);
+  void addSeparators(std::string_view chars);
+  void addComment(std::string prefix) { comments_.push_back(std::move(prefix)); }
+  void addStop(std::string prefix) { stops_.push_back(std::move(prefix)); }
+
+  /// Moves over separators, comment lines and stop regions.
+  void skipBlanks();
+  bool atEnd() const { return pos_ >= input_.size(); }
+  /// The next token starting exactly at the position; empty at the end or on a separator.
+  std::string_view readToken();
+  /// skipBlanks, then the token readToken would return; the position is restored.
+  std::string_view peekToken();
+  /// skipBlanks, then a plain integer token; false (nothing consumed) when there is none.
+  bool readInteger(std::int64_t& value);
+  /// skipBlanks, then one value of a base kind (int, float, num, word, rest).
+  bool readValue(int kind, ScannedValue& value);
+  /// From the position to the next newline (or the end), trailing blanks removed.
+  std::string_view restOfLine() const;
+  /// Moves to the next newline byte (not past it) or to the end.
+  void consumeLine();
+  /// Moves the position to the end of the input, counting lines on the way.
+  void moveToEnd();
+  /// Moves the position forward by n bytes, counting lines.
+  void advance(std::size_t n);
+
+  /// 'TEXT' with tabs written as \t and newlines as \n.
+  static std::string quote(std::string_view text);
+
+  InputPos position() const { return {pos_, line_, lineStart_}; }
+  void setPosition(const InputPos& p) {
+    pos_ = p.offset;
+    line_ = p.line;
+    lineStart_ = p.lineStart;
+  }
+  /// Start of the token read last (errors about a value point there).
+  const InputPos& tokenStart() const { return tokenStart_; }
+  void setTokenStart(const InputPos& p) { tokenStart_ = p; }
+
+  std::string_view input() const { return input_; }
+  const std::string& name() const { return name_; }
+  std::size_t offset() const { return pos_; }
+  unsigned char classOf(unsigned char c) const { return classes_[c]; }
+  /// The byte at the position (the caller checks atEnd first).
+  unsigned char current() const { return static_cast<unsigned char>(input_[pos_]); }
+
+  /// The position a skipBlanks would reach, without moving.
+  InputPos peekBlanks();
+
+private:
+  bool onlyBlanksBeforeOnLine();
+  bool prefixMatches(const std::string& prefix) const;
+  bool anyPrefixMatches(const std::vector<std::string>& prefixes) const;
+
+  std::string_view input_;
+  std::string name_;
+  unsigned char classes_[256];
+  std::vector<std::string> comments_;
+  std::vector<std::string> stops_;
+  std::size_t pos_ = 0;
+  int line_ = 1;
+  std::size_t lineStart_ = 0;
+  InputPos tokenStart_;
+  // Cache for the start-of-line test: how far the current line has been seen
+  // to be blank and where its first other byte is, so that long lines are not
+  // rescanned for every token.
+  std::size_t blankLine_ = SIZE_MAX;
+  std::size_t blankTo_ = 0;
+  std::size_t firstContent_ = SIZE_MAX;
+};
+
+}  // namespace Tarvane::Instance
