@@ -1,0 +1,388 @@
+// Bound filter of the inter-distance constraint: for one distance d, one pass
+// raises the release (earliest start) of every task to the smallest start it
+// has in some placement of all tasks inside their windows without overlap.
+// Upper bounds are the same pass over mirrored time (a start s becomes -s-d).
+//
+// A pass has four stages:
+//  1. forbidden regions: a backward sweep over releases packs the tasks
+//     against their deadlines; where the packed latest start comes closer to a
+//     release than d, the starts in between are forbidden for every task
+//     (and the pass fails when the latest start falls below a release);
+//  2. completion table: table[k][u] is the earliest completion of k tasks
+//     started back to back from the release of rank u, skipping regions;
+//  3. a sweep over deadlines that groups the tasks inserted so far into
+//     blocks and turns every block into intervals of impossible starts (a
+//     task starting after the (z+1)-th latest start before the deadline must
+//     leave at least end - z block tasks before it, which cannot have
+//     completed before table[end - z][e]);
+//  4. notify: each interval moves the new bounds of the ranks it covers past
+//     its end; ranks whose bounds meet are merged (links pointing right), so
+//     that new bounds stay non-decreasing in release order.
+// Quadratic in time and space. Every array comes from the run's Region.
+// Private to the inter-distance propagator and its unit tests.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "int/inter-distance/feasibility.h"
+
+namespace Tarvane::Int::InterDistance {
+namespace {
+
+class Filter {
+public:
+  static constexpr long long infinity = INT64_MAX;
+
+  /// Sizes the filter for n tasks of length d; throws MemoryExhausted when
+  /// the completion table or the interval list cannot be sized.
+  Filter(Region& r, int n, long long d) : n_(n), d_(d), region_(r) {
+    const long long nn = n;
+    if ((((1LL << 61) - 1) / (nn + 1)) < nn || (((1LL << 59) - 4) / (nn + 3)) < nn) throw MemoryExhausted();
+    tasks_ = r.alloc<Task>(n);
+    byRelease_ = r.alloc<Task*>(n);
+    byDeadline_ = r.alloc<Task*>(n);
+    regionLo_ = r.alloc<long long>(n);
+    regionHi_ = r.alloc<long long>(n);
+    table_ = r.alloc<long long>((nn + 1) * nn);
+    ladder_ = r.alloc<long long>(nn + 2);
+    const long long nodes = nn * (nn + 3) / 2 + 3;
+    nodeLo_ = r.alloc<long long>(nodes);
+    nodeHi_ = r.alloc<long long>(nodes);
+    nodePrev_ = r.alloc<long long>(nodes);
+    nodeNext_ = r.alloc<long long>(nodes);
+    groupFirst_ = r.alloc<int>(n);
+    lastNode_ = r.alloc<int>(n);
+    newBound_ = r.alloc<long long>(n);
+    link_ = r.alloc<int>(n);
+    latest_ = r.alloc<long long>(n);
+    regionCursor_ = r.alloc<int>(n);
+    inserted_ = r.alloc<unsigned char>(n);
+    blockHead_ = r.alloc<int>(n);
+  }
+
+  /// The tasks of the pass: fill release and deadline (latest completion);
+  /// after a successful pass each release holds the new earliest start.
+  Task* tasks() { return tasks_; }
+
+  /// Runs one pass; false when no placement exists.
+  bool pass() {
+    sort_tasks();
+    if (!forbiddenRegions()) return false;
+    completionTable();
+    sweep();
+    return true;
+  }
+
+  /// Release order (ties by deadline), deadline order (ties by release),
+  /// ranks and deadline indexes.
+  void sort_tasks() {
+    for (int i = 0; i < n_; ++i) byRelease_[i] = byDeadline_[i] = &tasks_[i];
+    std::sort(byRelease_, byRelease_ + n_, [](const Task* a, const Task* b) {
+      return a->release < b->release || (a->release == b->release && a->deadline < b->deadline);
+    });
+    std::sort(byDeadline_, byDeadline_ + n_, [](const Task* a, const Task* b) {
+      return a->deadline < b->deadline || (a->deadline == b->deadline && a->release < b->release);
+    });
+    for (int i = 0; i < n_; ++i) byRelease_[i]->rank = i;
+    deadlineCount_ = 0;
+    for (int i = 0; i < n_; ++i) {
+      if (i == 0 || byDeadline_[i]->deadline != byDeadline_[i - 1]->deadline) ++deadlineCount_;
+      byDeadline_[i]->deadline_index = deadlineCount_ - 1;
+    }
+  }
+
+  /// Applies the interval of node to the ranks from cursor a leftwards and
+  /// returns the new cursor.
+  int notify(int node, int a);
+
+private:
+  long long& table(int k, int u) { return table_[static_cast<long long>(k) * n_ + u]; }
+  bool forbiddenRegions();
+  void completionTable();
+  void sweep();
+  void ladder(long long deadline, int steps);
+  void insertInterval(int c, int z, int& anchor, int search, int p);
+  void linkAfter(int c, int after) {
+    const long long next = nodeNext_[after];
+    nodePrev_[c] = after;
+    nodeNext_[c] = next;
+    nodeNext_[after] = c;
+    if (next >= 0) nodePrev_[next] = c;
+  }
+  /// Representative of rank a: follow the links that point right.
+  int representative(int a) {
+    int root = a;
+    while (link_[root] > root) root = link_[root];
+    while (link_[a] > a && link_[a] != root) {
+      const int next = link_[a];
+      link_[a] = root;
+      a = next;
+    }
+    return root;
+  }
+  int nextInserted(int q, int limit) const {
+    for (++q; q <= limit; ++q)
+      if (inserted_[q]) return q;
+    return -1;
+  }
+  int previousInserted(int q) const {
+    for (--q; q >= 0; --q)
+      if (inserted_[q]) return q;
+    return -1;
+  }
+
+  int n_;
+  long long d_;
+  Region& region_;
+  Task* tasks_;
+  Task** byRelease_;
+  Task** byDeadline_;
+  int deadlineCount_ = 0;
+  long long* regionLo_;
+  long long* regionHi_;
+  int regionCount_ = 0;
+  long long* table_;
+  long long* ladder_;
+  long long* nodeLo_;
+  long long* nodeHi_;
+  long long* nodePrev_;
+  long long* nodeNext_;
+  int nodeCount_ = 0;
+  int* groupFirst_;
+  int* lastNode_;
+  long long* newBound_;
+  int* link_;
+  long long* latest_;
+  int* regionCursor_;
+  unsigned char* inserted_;
+  int* blockHead_;
+};
+
+inline bool Filter::forbiddenRegions() {
+  // latest_[k]: latest start left below distinct deadline k; regions sit in a
+  // stack whose newest (leftmost) region has the lowest index.
+  for (int i = 0; i < n_; ++i) latest_[byDeadline_[i]->deadline_index] = byDeadline_[i]->deadline;
+  for (int k = 0; k < deadlineCount_; ++k) regionCursor_[k] = n_ - 1;
+  int top = n_ - 1;
+  long long least = infinity, bound = infinity;
+  for (int w = n_ - 1; w >= 0; --w) {
+    const Task* t = byRelease_[w];
+    for (int k = t->deadline_index; k < deadlineCount_; ++k) {
+      long long& l = latest_[k];
+      l -= d_;
+      for (int& g = regionCursor_[k]; g > top; --g) {
+        if (l < regionLo_[g]) continue;
+        if (l <= regionHi_[g]) {
+          l = regionLo_[g] - 1;
+          --g;
+        }
+        break;
+      }
+      least = std::min(least, l);
+    }
+    const long long f = t->release;
+    if (w == 0 || byRelease_[w - 1]->release < f) bound = least;
+    if (bound < f) return false;
+    if (bound - d_ + 1 < f) {
+      if (top == n_ - 1 || f < regionLo_[top + 1]) {
+        regionLo_[top] = bound - d_ + 1;
+        regionHi_[top] = f - 1;
+        --top;
+      } else {
+        regionLo_[top + 1] = std::min(regionLo_[top + 1], bound - d_ + 1);
+      }
+    }
+  }
+  regionCount_ = 0;
+  for (int g = top + 1; g < n_; ++g) {
+    regionLo_[regionCount_] = regionLo_[g];
+    regionHi_[regionCount_] = regionHi_[g];
+    ++regionCount_;
+  }
+  return true;
+}
+
+inline void Filter::completionTable() {
+  for (int u = 0; u < n_; ++u) {
+    table(0, u) = byRelease_[u]->release;
+    int g = 0;
+    for (int k = 1; k <= n_; ++k) {
+      long long t = table(k - 1, u);
+      while (g < regionCount_ && regionHi_[g] < t) ++g;
+      if (g < regionCount_ && regionLo_[g] <= t) t = regionHi_[g] + 1;
+      table(k, u) = t + d_;
+    }
+  }
+}
+
+inline void Filter::ladder(long long deadline, int steps) {
+  ladder_[0] = deadline;
+  int g = regionCount_ - 1;
+  for (int k = 1; k <= steps; ++k) {
+    long long v = ladder_[k - 1] - d_;
+    while (g >= 0 && regionLo_[g] > v) --g;
+    if (g >= 0 && v <= regionHi_[g]) {
+      v = regionLo_[g] - 1;
+      --g;
+    }
+    ladder_[k] = v;
+  }
+}
+
+inline void Filter::insertInterval(int c, int z, int& anchor, int search, int p) {
+  if (z == 0) {
+    linkAfter(c, anchor);
+    anchor = c;
+    groupFirst_[p] = c;
+    return;
+  }
+  // Find a start node left of the new interval's place, then walk forward
+  // past every node whose lo lies below the new lo.
+  const long long lo = nodeLo_[c];
+  int s = search;
+  while (nodeLo_[s] > lo) {
+    if (s + 1 < c && nodeLo_[s + 1] < nodeLo_[s]) {
+      ++s;
+    } else {
+      const long long prev = nodePrev_[s];
+      s = prev < 0 ? 0 : static_cast<int>(prev);
+    }
+  }
+  while (nodeNext_[s] >= 0 && nodeLo_[nodeNext_[s]] <= lo - 1) s = static_cast<int>(nodeNext_[s]);
+  linkAfter(c, s);
+}
+
+inline int Filter::notify(int node, int a) {
+  const long long lo = nodeLo_[node];
+  while (link_[a] >= 0 && link_[a] < a && newBound_[link_[a]] >= lo) a = link_[a];
+  if (lo > newBound_[a]) return a;
+  for (int cur = node;;) {
+    const long long hi = nodeHi_[cur];
+    if (newBound_[a] <= hi) {
+      // Every rank released by hi + 1 ends with the same new bound: merge.
+      while (a < n_ - 1 && byRelease_[a + 1]->release <= hi + 1) {
+        const int saved = link_[a];
+        link_[a] = a + 1;
+        a = representative(a);
+        link_[a] = saved;
+      }
+      if (newBound_[a] <= hi) newBound_[a] = hi + 1;
+    }
+    if (nodeLo_[cur] >= nodeLo_[lastNode_[a]]) lastNode_[a] = cur;
+    const long long next = nodeNext_[lastNode_[a]];
+    if (next < 0 || nodeLo_[next] > newBound_[a]) return a;
+    cur = static_cast<int>(next);
+  }
+}
+
+inline void Filter::sweep() {
+  nodeLo_[0] = nodeHi_[0] = -infinity;
+  nodePrev_[0] = -1;
+  nodeNext_[0] = 1;
+  nodeLo_[1] = nodeHi_[1] = infinity;
+  nodePrev_[1] = 0;
+  nodeNext_[1] = -1;
+  nodeCount_ = 2;
+  for (int u = 0; u < n_; ++u) {
+    link_[u] = u - 1;
+    inserted_[u] = 0;
+    newBound_[u] = byRelease_[u]->release;
+    lastNode_[u] = 0;
+    groupFirst_[u] = 0;
+    blockHead_[u] = u;
+  }
+  int anchor = 0, cmin = n_, mx = 0;
+  for (int v = 0; v < n_; ++v) {
+    const Task* t = byDeadline_[v];
+    const int p = t->rank;
+    inserted_[p] = 1;
+    const int cminNext = std::min(cmin, p);
+    blockHead_[p] = p;
+    int end = 1;
+    if (p >= mx)
+      mx = p;
+    else
+      for (int q = p + 1; q <= mx; ++q) end += inserted_[q];
+    // Does p extend the block on its left?
+    int e = p;
+    if (cmin < p) {
+      int i = end, h = p;
+      for (int q = previousInserted(p); q >= 0; q = previousInserted(q)) {
+        ++i;
+        if (blockHead_[q] >= q) {
+          h = q;
+          break;
+        }
+      }
+      if (table(1, p) <= table(i - end + 1, h)) {
+        e = h;
+        end = i;
+      }
+    }
+    // Absorb the ranks on the right released before the block completes.
+    if (e < mx) {
+      int a2 = end;
+      for (int x = e;;) {
+        const int q = nextInserted(x, mx);
+        if (q < 0 || table(1, q) > table(end + 2 - a2, e)) break;
+        --a2;
+        blockHead_[q] = e;
+        x = q;
+        if (q >= mx) break;
+      }
+    }
+    if (v + 1 < n_ && byDeadline_[v + 1]->deadline == t->deadline) {
+      cmin = cminNext;
+      continue;
+    }
+    ladder(t->deadline, std::min(v + 2, n_ + 1));
+    int a = n_ - 1, z0 = 0, search = 0;
+    for (;;) {
+      for (int z = z0; z < end; ++z) {
+        const int c = nodeCount_++;
+        nodeLo_[c] = ladder_[z + 1] + 1;
+        nodeHi_[c] = e == -1 ? -infinity : table(end - z, e) - 1;
+        insertInterval(c, z, anchor, search, p);
+        a = notify(c, a);
+        search = static_cast<int>(nodePrev_[c]);
+      }
+      if (e == -1) break;
+      z0 = end;
+      int endNext = end + 1;
+      if (e <= cminNext) {
+        e = -1;
+      } else {
+        const int k = previousInserted(e);
+        const int h = blockHead_[k];
+        int cur = k;
+        for (int q = previousInserted(cur); cur > h && q >= 0; q = previousInserted(cur)) {
+          cur = q;
+          ++endNext;
+        }
+        e = cur;
+      }
+      end = endNext;
+    }
+    cmin = cminNext;
+  }
+  // Hand the new bounds to the tasks; intervals created out of order within a
+  // deadline group are applied once more with their neighbours' ends.
+  for (int v = 0; v < n_; ++v) {
+    Task* t = byDeadline_[v];
+    t->release = newBound_[representative(t->rank)];
+    if (v + 1 < n_ && byDeadline_[v + 1]->deadline == t->deadline) continue;
+    const int k = groupFirst_[t->rank];
+    int a = n_ - 1;
+    long long carried = nodeHi_[k];
+    for (int j = k + 1; j < nodeCount_ && nodeLo_[j] < nodeLo_[j - 1]; ++j) {
+      const long long own = nodeHi_[j];
+      nodeHi_[j] = carried;
+      carried = own;
+      a = notify(j, a);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace Tarvane::Int::InterDistance

@@ -1,0 +1,163 @@
+// The inter-distance internals against brute-force enumeration: the
+// feasibility test, the largest feasible distance and the bound filter.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "int/inter-distance/filter.h"
+#include "tests/int-constraints/brute.h"
+
+using namespace Tarvane;
+using namespace Tarvane::Int::InterDistance;
+using IntConstraintsTest::Window;
+
+namespace {
+
+bool feasible(const std::vector<Window>& w, int d) {
+  Region r;
+  Feasibility f(r, w);
+  return f.check(d);
+}
+
+std::vector<Window> random_windows(std::mt19937& rng, int n, int span, int width) {
+  std::vector<Window> w;
+  std::uniform_int_distribution<int> start(-3, span), len(0, width);
+  for (int i = 0; i < n; ++i) {
+    int lo = start(rng);
+    w.push_back({lo, lo + len(rng)});
+  }
+  return w;
+}
+
+struct FeasibilityCase {
+  std::vector<Window> windows;
+  int largest;  // largest feasible distance (checked up to largest + 3)
+};
+
+TEST(InterDistanceFeasibility, KnownWindows) {
+  const std::vector<FeasibilityCase> cases = {
+      {{{0, 0}, {0, 10}, {5, 5}}, 5},
+      {{{0, 4}, {0, 4}, {0, 4}}, 2},
+      {{{0, 9}, {0, 9}, {0, 9}, {0, 9}}, 3},
+      {{{0, 10}, {7, 7}, {7, 7}}, 0},
+      {{{1, 1}, {1, 10}, {10, 10}}, 4},
+  };
+  for (const auto& c : cases) {
+    for (int d = 0; d <= c.largest + 3; ++d) EXPECT_EQ(feasible(c.windows, d), d <= c.largest) << "d = " << d;
+    Region r;
+    EXPECT_EQ(maximum_feasible_distance(r, c.windows, 0, c.largest + 7), c.largest);
+  }
+  EXPECT_TRUE(feasible({}, 5));
+  EXPECT_TRUE(feasible({{3, 3}, {3, 3}}, 0));
+}
+
+TEST(InterDistanceFeasibility, MatchesBruteForceOnRandomWindows) {
+  std::mt19937 rng(12345);
+  for (int round = 0; round < 3000; ++round) {
+    const int n = 2 + round % 4;
+    auto w = random_windows(rng, n, 10, 1 + round % 9);
+    int bruteLargest = -1;
+    for (int d = 0; d <= 14; ++d) {
+      const bool expect = IntConstraintsTest::brute_feasible(w, d);
+      ASSERT_EQ(feasible(w, d), expect) << "round " << round << " d " << d;
+      if (expect) bruteLargest = d;
+    }
+    Region r;
+    const int lo = round % 3;
+    const int got = maximum_feasible_distance(r, w, lo, 14);
+    ASSERT_EQ(got, bruteLargest >= lo ? bruteLargest : -1) << "round " << round;
+  }
+}
+
+TEST(InterDistanceFeasibility, AssignedDistance) {
+  Region r;
+  EXPECT_EQ(assigned_distance(r, std::vector<Window>{{9, 9}, {1, 1}, {4, 4}}), 3);
+  EXPECT_EQ(assigned_distance(r, std::vector<Window>{{-2147483646, -2147483646}, {2147483646, 2147483646}}),
+            4294967292LL);
+  EXPECT_EQ(assigned_distance(r, std::vector<Window>{{7, 7}}), INT64_MAX);
+}
+
+}  // namespace
+
+namespace {
+
+// Runs both passes of the bound filter over plain windows (the second over
+// mirrored time); empty result on failure.
+std::vector<Window> filtered(const std::vector<Window>& w, int d) {
+  const int n = static_cast<int>(w.size());
+  std::vector<long long> lo(n), hi(n);
+  for (int i = 0; i < n; ++i) {
+    lo[i] = w[i].lo;
+    hi[i] = w[i].hi;
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    Region r;
+    Filter f(r, n, d);
+    Task* t = f.tasks();
+    for (int i = 0; i < n; ++i)
+      t[i] = pass == 0 ? Task{lo[i], hi[i] + d, 0, 0} : Task{-(hi[i] + d), -lo[i], 0, 0};
+    if (!f.pass()) return {};
+    for (int i = 0; i < n; ++i) {
+      if (pass == 0) {
+        if (t[i].release > hi[i]) return {};
+        lo[i] = std::max(lo[i], t[i].release);
+      } else {
+        const long long b = -(t[i].release + d);
+        if (b < lo[i]) return {};
+        hi[i] = std::min(hi[i], b);
+      }
+    }
+  }
+  std::vector<Window> out;
+  for (int i = 0; i < n; ++i) out.push_back({static_cast<int>(lo[i]), static_cast<int>(hi[i])});
+  return out;
+}
+
+bool same(const std::vector<Window>& a, const std::vector<Window>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].lo != b[i].lo || a[i].hi != b[i].hi) return false;
+  return true;
+}
+
+std::string show(const std::vector<Window>& w) {
+  std::string s;
+  for (const auto& x : w) s += "[" + std::to_string(x.lo) + "," + std::to_string(x.hi) + "] ";
+  return s.empty() ? "failure" : s;
+}
+
+TEST(InterDistanceFilter, KnownWindows) {
+  struct Case {
+    std::vector<Window> in;
+    int d;
+    std::vector<Window> out;  // empty: failure
+  };
+  const std::vector<Case> cases = {
+      {{{-2, 5}, {3, 11}, {2, 8}}, 4, {{-2, 3}, {3, 11}, {2, 8}}},
+      {{{0, 5}, {3, 11}, {2, 8}}, 4, {{0, 3}, {4, 11}, {4, 8}}},
+      {{{1, 1}, {1, 10}, {10, 10}}, 2, {{1, 1}, {3, 8}, {10, 10}}},
+      {{{1, 1}, {1, 10}, {10, 10}}, 3, {{1, 1}, {4, 7}, {10, 10}}},
+      {{{1, 1}, {1, 10}, {10, 10}}, 4, {{1, 1}, {5, 6}, {10, 10}}},
+      {{{0, 0}, {0, 10}, {5, 5}}, 2, {{0, 0}, {2, 10}, {5, 5}}},
+      {{{0, 0}, {0, 10}, {5, 5}}, 3, {{0, 0}, {8, 10}, {5, 5}}},
+      {{{0, 0}, {0, 10}, {5, 5}}, 4, {{0, 0}, {9, 10}, {5, 5}}},
+      {{{0, 4}, {0, 4}, {0, 4}}, 3, {}},
+      {{{0, 0}, {0, 0}}, 2, {}},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(same(filtered(c.in, c.d), c.out)) << show(c.in) << "d " << c.d << " -> " << show(filtered(c.in, c.d));
+}
+
+TEST(InterDistanceFilter, BoundsConsistentOnRandomWindows) {
+  std::mt19937 rng(777);
+  for (int round = 0; round < 6000; ++round) {
+    const int n = 2 + round % 6;
+    auto w = random_windows(rng, n, 10 + round % 9, 1 + round % 10);
+    const int d = 1 + round % 5;
+    const auto expect = IntConstraintsTest::brute_bounds(w, d);
+    ASSERT_TRUE(same(filtered(w, d), expect)) << "round " << round << ": " << show(w) << "d " << d << " got "
+                                             << show(filtered(w, d)) << " want " << show(expect);
+  }
+}
+
+}  // namespace
