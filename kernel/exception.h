@@ -34,4 +34,64 @@ public:
   MemoryExhausted();
 };
 
+/// A function object given to the kernel is empty.
+class InvalidFunction : public Exception {
+public:
+  explicit InvalidFunction(const char* location);
+};
+
+namespace Int {
+/// A number lies outside the integer limits (-2147483646 .. 2147483646).
+class OutOfLimits : public Exception {
+public:
+  explicit OutOfLimits(const char* location);
+};
+/// A variable occurs twice where it must not.
+class ArgumentSame : public Exception {
+public:
+  explicit ArgumentSame(const char* location);
+};
+/// Argument arrays of different sizes.
+class ArgumentSizeMismatch : public Exception {
+public:
+  explicit ArgumentSizeMismatch(const char* location);
+};
+/// An operation that is not defined for the arguments.
+class IllegalOperation : public Exception {
+public:
+  explicit IllegalOperation(const char* location);
+};
+/// Fewer arguments than the operation needs.
+class TooFewArguments : public Exception {
+public:
+  explicit TooFewArguments(const char* location);
+};
+/// A variable would be created with an empty domain.
+class VariableEmptyDomain : public Exception {
+public:
+  explicit VariableEmptyDomain(const char* location);
+};
+/// An unknown relation, operation or propagation level.
+class UnknownRelation : public Exception {
+public:
+  explicit UnknownRelation(const char* location);
+};
+}  // namespace Int
+
+namespace Set {
+/// A set element or cardinality lies outside the set limits.
+class OutOfLimits : public Exception {
+public:
+  explicit OutOfLimits(const char* location);
+};
+}  // namespace Set
+
+namespace Float {
+/// A float variable would be created with an empty domain.
+class VariableEmptyDomain : public Exception {
+public:
+  explicit VariableEmptyDomain(const char* location);
+};
+}  // namespace Float
+
 }  // namespace Tarvane

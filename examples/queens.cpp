@@ -1,0 +1,93 @@
+// The n-queens puzzle: place n queens on an n x n board so that none attacks
+// another. Queen i stands in column i, row q[i]; rows and both diagonals
+// must all differ.
+//
+//   queens N          counts all solutions ("solutions: K" on the last line)
+//   queens -first N   prints one solution
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "kernel/kernel.h"
+
+using namespace Tarvane;
+
+namespace {
+
+class Queens : public Space {
+public:
+  IntVarArray q;
+
+  Queens(int n, IntPropLevel ipl) : q(*this, n, 0, n - 1) {
+    IntArgs up(n), down(n);
+    for (int i = 0; i < n; ++i) {
+      up[i] = i;
+      down[i] = -i;
+    }
+    distinct(*this, q, ipl);
+    distinct(*this, up, q, ipl);
+    distinct(*this, down, q, ipl);
+    branch(*this, q, INT_VAR_NONE(), INT_VAL_MIN());
+  }
+  Queens(Queens& s) : Space(s) { q.update(*this, s.q); }
+  Space* copy() override { return new Queens(*this); }
+};
+
+void usage(std::ostream& os) {
+  os << "usage: queens [-first] [-bnd] N\n"
+        "  N        board size (at least 1)\n"
+        "  -first   print one solution instead of counting all\n"
+        "  -bnd     bounds-consistent distinct instead of value propagation\n"
+        "  -help    print this text\n";
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  bool first = false;
+  IntPropLevel ipl = IPL_VAL;
+  int n = -1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-help") == 0 || std::strcmp(argv[i], "--help") == 0) {
+      usage(std::cout);
+      return 0;
+    } else if (std::strcmp(argv[i], "-first") == 0) {
+      first = true;
+    } else if (std::strcmp(argv[i], "-bnd") == 0) {
+      ipl = IPL_BND;
+    } else {
+      char* end = nullptr;
+      long v = std::strtol(argv[i], &end, 10);
+      if (end == argv[i] || *end != '\0' || v < 1 || v > 1000) {
+        std::cerr << "queens: board size must be a number from 1 to 1000, found '" << argv[i] << "'\n";
+        return 2;
+      }
+      n = static_cast<int>(v);
+    }
+  }
+  if (n < 0) {
+    usage(std::cerr);
+    return 2;
+  }
+  Queens* root = new Queens(n, ipl);
+  DFS<Queens> e(root);
+  delete root;
+  if (first) {
+    if (Queens* s = e.next()) {
+      std::cout << s->q << "\n";
+      delete s;
+    } else {
+      std::cout << "no solution\n";
+    }
+  } else {
+    unsigned long count = 0;
+    while (Queens* s = e.next()) {
+      ++count;
+      delete s;
+    }
+    Search::Statistics st = e.statistics();
+    std::cout << "nodes: " << st.node << "\nfailures: " << st.fail << "\npropagations: " << st.propagate
+              << "\nsolutions: " << count << "\n";
+  }
+  return 0;
+}

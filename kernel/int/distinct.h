@@ -1,0 +1,206 @@
+// All-different propagators: Val removes the value of every assigned view
+// from the others; Bnd achieves bounds consistency with the Hall-interval
+// algorithm over union-find style paths (sorting by bounds, O(n log n)).
+#pragma once
+
+#include <algorithm>
+
+#include "kernel/propagators.h"
+#include "kernel/support/region.h"
+
+namespace Tarvane::Int::Distinct {
+
+/// Removes assigned values from the other views; drops assigned views.
+/// Returns false on failure.
+template <class View>
+bool prop_val(Space& home, ViewArray<View>& x) {
+  bool again = true;
+  while (again) {
+    again = false;
+    for (int i = x.size(); i-- > 0;) {
+      if (i >= x.size() || !x[i].assigned()) continue;
+      long long v = x[i].val();
+      x.move_lst(i);
+      for (int j = 0; j < x.size(); ++j) {
+        ModEvent me = x[j].nq(home, v);
+        if (me_failed(me)) return false;
+        if (me == ME_INT_VAL) again = true;
+      }
+    }
+  }
+  return true;
+}
+
+template <class View>
+class Val : public NaryPropagator<View, PC_INT_VAL> {
+  using Base = NaryPropagator<View, PC_INT_VAL>;
+  using Base::x;
+
+public:
+  Val(Home home, ViewArray<View>& y) : Base(home, y) {}
+  Val(Space& home, Val& p) : Base(home, p) {}
+  Actor* copy(Space& home) override { return new (home) Val(home, *this); }
+  static ExecStatus post(Home home, ViewArray<View>& x) {
+    if (x.size() < 2) return ES_OK;
+    (void)new (home) Val(home, x);
+    return ES_OK;
+  }
+  ExecStatus propagate(Space& home, const ModEventDelta&) override {
+    if (!prop_val(home, x)) return ES_FAILED;
+    if (x.size() < 2) return home.ES_SUBSUMED(*this);
+    return ES_FIX;
+  }
+};
+
+/// Bounds consistency over the current bounds of x; false on failure,
+/// `changed` set when a bound moved.
+template <class View>
+bool prop_bnd(Space& home, ViewArray<View>& x, bool& changed) {
+  struct Rank {
+    long long min, max;
+    int minrank, maxrank;
+  };
+  const int n = x.size();
+  Region r;
+  Rank* iv = r.alloc<Rank>(n);
+  Rank** minsorted = r.alloc<Rank*>(n);
+  Rank** maxsorted = r.alloc<Rank*>(n);
+  for (int i = 0; i < n; ++i) {
+    iv[i].min = x[i].min();
+    iv[i].max = x[i].max();
+    minsorted[i] = maxsorted[i] = &iv[i];
+  }
+  std::sort(minsorted, minsorted + n, [](const Rank* a, const Rank* b) { return a->min < b->min; });
+  std::sort(maxsorted, maxsorted + n, [](const Rank* a, const Rank* b) { return a->max < b->max; });
+
+  long long* bounds = r.alloc<long long>(2 * n + 2);
+  int nb = 0;
+  {
+    long long min = minsorted[0]->min, max = maxsorted[0]->max + 1, last = min - 2;
+    bounds[0] = last;
+    int i = 0, j = 0;
+    for (;;) {
+      if (i < n && min < max) {
+        if (min != last) bounds[++nb] = last = min;
+        minsorted[i]->minrank = nb;
+        if (++i < n) min = minsorted[i]->min;
+      } else {
+        if (max != last) bounds[++nb] = last = max;
+        maxsorted[j]->maxrank = nb;
+        if (++j == n) break;
+        max = maxsorted[j]->max + 1;
+      }
+    }
+    bounds[nb + 1] = bounds[nb] + 2;
+  }
+  int* t = r.alloc<int>(2 * n + 2);
+  int* h = r.alloc<int>(2 * n + 2);
+  long long* d = r.alloc<long long>(2 * n + 2);
+  auto pathset = [](int* p, int start, int end, int to) {
+    int k, l = start;
+    while ((k = l) != end) {
+      l = p[k];
+      p[k] = to;
+    }
+  };
+  auto pathmin = [](const int* p, int i) {
+    while (p[i] < i) i = p[i];
+    return i;
+  };
+  auto pathmax = [](const int* p, int i) {
+    while (p[i] > i) i = p[i];
+    return i;
+  };
+
+  // Lower bounds.
+  for (int i = 1; i <= nb + 1; ++i) {
+    t[i] = h[i] = i - 1;
+    d[i] = bounds[i] - bounds[i - 1];
+  }
+  for (int i = 0; i < n; ++i) {
+    int a = maxsorted[i]->minrank, b = maxsorted[i]->maxrank;
+    int z = pathmax(t, a + 1), j = t[z];
+    if (--d[z] == 0) {
+      t[z] = z + 1;
+      z = pathmax(t, t[z]);
+      t[z] = j;
+    }
+    pathset(t, a + 1, z, z);
+    if (d[z] < bounds[z] - bounds[b]) return false;
+    if (h[a] > a) {
+      int w = pathmax(h, h[a]);
+      maxsorted[i]->min = bounds[w];
+      pathset(h, a, w, w);
+    }
+    if (d[z] == bounds[z] - bounds[b]) {
+      pathset(h, h[b], j - 1, b);
+      h[b] = j - 1;
+    }
+  }
+  // Upper bounds.
+  for (int i = 0; i <= nb; ++i) {
+    t[i] = h[i] = i + 1;
+    d[i] = bounds[i + 1] - bounds[i];
+  }
+  for (int i = n; i-- > 0;) {
+    int a = minsorted[i]->maxrank, b = minsorted[i]->minrank;
+    int z = pathmin(t, a - 1), j = t[z];
+    if (--d[z] == 0) {
+      t[z] = z - 1;
+      z = pathmin(t, t[z]);
+      t[z] = j;
+    }
+    pathset(t, a - 1, z, z);
+    if (d[z] < bounds[b] - bounds[z]) return false;
+    if (h[a] < a) {
+      int w = pathmin(h, h[a]);
+      minsorted[i]->max = bounds[w] - 1;
+      pathset(h, a, w, w);
+    }
+    if (d[z] == bounds[b] - bounds[z]) {
+      pathset(h, h[b], j + 1, b);
+      h[b] = j + 1;
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    ModEvent me = x[i].gq(home, iv[i].min);
+    if (me_failed(me)) return false;
+    changed |= me_modified(me);
+    me = x[i].lq(home, iv[i].max);
+    if (me_failed(me)) return false;
+    changed |= me_modified(me);
+  }
+  return true;
+}
+
+template <class View>
+class Bnd : public NaryPropagator<View, PC_INT_BND> {
+  using Base = NaryPropagator<View, PC_INT_BND>;
+  using Base::x;
+
+public:
+  Bnd(Home home, ViewArray<View>& y) : Base(home, y) {}
+  Bnd(Space& home, Bnd& p) : Base(home, p) {}
+  Actor* copy(Space& home) override { return new (home) Bnd(home, *this); }
+  PropCost cost(const Space&, const ModEventDelta&) const override {
+    return PropCost::linear(PropCost::HI, static_cast<unsigned int>(x.size()));
+  }
+  static ExecStatus post(Home home, ViewArray<View>& x) {
+    if (x.size() < 2) return ES_OK;
+    (void)new (home) Bnd(home, x);
+    return ES_OK;
+  }
+  ExecStatus propagate(Space& home, const ModEventDelta&) override {
+    for (;;) {
+      // Assigned views only take their value away from the others; they
+      // need no place in the interval reasoning.
+      if (!prop_val(home, x)) return ES_FAILED;
+      if (x.size() < 2) return home.ES_SUBSUMED(*this);
+      bool changed = false;
+      if (!prop_bnd(home, x, changed)) return ES_FAILED;
+      if (!changed) return ES_FIX;
+    }
+  }
+};
+
+}  // namespace Tarvane::Int::Distinct

@@ -1,0 +1,162 @@
+#include "kernel/int/var-imp.h"
+
+#include <cstring>
+
+namespace Tarvane::Int {
+
+IntVarImp::IntVarImp(Space& home, const IntSet& s) : min_(s.min()), max_(s.max()) {
+  if (s.ranges() > 1) {
+    nr_ = capr_ = s.ranges();
+    r_ = home.alloc<RangePair>(nr_);
+    for (int i = 0; i < nr_; ++i) r_[i] = RangePair{s.min(i), s.max(i)};
+    size_ = s.size();
+  }
+}
+
+IntVarImp::IntVarImp(Space& home, IntVarImp& x) : VarImp(home, x), min_(x.min_), max_(x.max_) {
+  if (x.r_ != nullptr) {
+    nr_ = capr_ = x.nr_;
+    r_ = home.alloc<RangePair>(nr_);
+    std::memcpy(r_, x.r_, sizeof(RangePair) * static_cast<std::size_t>(nr_));
+    size_ = x.size_;
+  }
+}
+
+bool IntVarImp::inRanges(int n) const noexcept {
+  int lo = 0, hi = nr_ - 1;
+  while (lo <= hi) {
+    int m = lo + (hi - lo) / 2;
+    if (n < r_[m].min)
+      hi = m - 1;
+    else if (n > r_[m].max)
+      lo = m + 1;
+    else
+      return true;
+  }
+  return false;
+}
+
+void IntVarImp::recount() noexcept {
+  unsigned int s = 0;
+  for (int i = 0; i < nr_; ++i) s += static_cast<unsigned int>(r_[i].max - r_[i].min) + 1;
+  size_ = s;
+}
+
+ModEvent IntVarImp::lq(Space& home, int n) {
+  if (n >= max_) return ME_INT_NONE;
+  if (n < min_) return ME_INT_FAILED;
+  int old = max_;
+  if (r_ == nullptr) {
+    max_ = n;
+  } else {
+    int i = nr_ - 1;
+    while (r_[i].min > n) --i;
+    if (r_[i].max > n) r_[i].max = n;
+    max_ = r_[i].max;
+    nr_ = i + 1;
+    if (nr_ == 1) dropRanges(home); else recount();
+  }
+  return changed(home, min_ == max_ ? ME_INT_VAL : ME_INT_BND, Delta(max_ + 1, old));
+}
+
+ModEvent IntVarImp::gq(Space& home, int n) {
+  if (n <= min_) return ME_INT_NONE;
+  if (n > max_) return ME_INT_FAILED;
+  int old = min_;
+  if (r_ == nullptr) {
+    min_ = n;
+  } else {
+    int i = 0;
+    while (r_[i].max < n) ++i;
+    if (r_[i].min < n) r_[i].min = n;
+    if (i > 0) {
+      std::memmove(r_, r_ + i, sizeof(RangePair) * static_cast<std::size_t>(nr_ - i));
+      nr_ -= i;
+    }
+    min_ = r_[0].min;
+    if (nr_ == 1) dropRanges(home); else recount();
+  }
+  return changed(home, min_ == max_ ? ME_INT_VAL : ME_INT_BND, Delta(old, min_ - 1));
+}
+
+ModEvent IntVarImp::eq(Space& home, int n) {
+  if (!in(n)) return ME_INT_FAILED;
+  if (min_ == max_) return ME_INT_NONE;
+  min_ = max_ = n;
+  if (r_ != nullptr) dropRanges(home);
+  return changed(home, ME_INT_VAL, Delta());
+}
+
+ModEvent IntVarImp::nq(Space& home, int n) {
+  if (n < min_ || n > max_) return ME_INT_NONE;
+  if (n == min_) return gq(home, n + 1);
+  if (n == max_) return lq(home, n - 1);
+  if (r_ == nullptr) {
+    capr_ = 4;
+    r_ = home.alloc<RangePair>(capr_);
+    r_[0] = RangePair{min_, n - 1};
+    r_[1] = RangePair{n + 1, max_};
+    nr_ = 2;
+    size_ = width() - 1;
+    return changed(home, ME_INT_DOM, Delta(n, n));
+  }
+  int lo = 0, hi = nr_ - 1, i = -1;
+  while (lo <= hi) {
+    int m = lo + (hi - lo) / 2;
+    if (n < r_[m].min)
+      hi = m - 1;
+    else if (n > r_[m].max)
+      lo = m + 1;
+    else {
+      i = m;
+      break;
+    }
+  }
+  if (i < 0) return ME_INT_NONE;
+  if (r_[i].min == r_[i].max) {
+    std::memmove(r_ + i, r_ + i + 1, sizeof(RangePair) * static_cast<std::size_t>(nr_ - i - 1));
+    --nr_;
+  } else if (r_[i].min == n) {
+    ++r_[i].min;
+  } else if (r_[i].max == n) {
+    --r_[i].max;
+  } else {
+    if (nr_ == capr_) {
+      r_ = home.realloc<RangePair>(r_, capr_, 2 * capr_);
+      capr_ *= 2;
+    }
+    std::memmove(r_ + i + 2, r_ + i + 1, sizeof(RangePair) * static_cast<std::size_t>(nr_ - i - 1));
+    r_[i + 1] = RangePair{n + 1, r_[i].max};
+    r_[i].max = n - 1;
+    ++nr_;
+  }
+  --size_;
+  // n lies strictly inside min..max, so neither bound moved.
+  return changed(home, ME_INT_DOM, Delta(n, n));
+}
+
+ModEvent IntVarImp::setRanges(Space& home, const RangePair* r, int n) {
+  if (n == 0) return ME_INT_FAILED;
+  unsigned int s = 0;
+  for (int i = 0; i < n; ++i) s += static_cast<unsigned int>(r[i].max - r[i].min) + 1;
+  if (s == size()) return ME_INT_NONE;
+  int omin = min_, omax = max_;
+  min_ = r[0].min;
+  max_ = r[n - 1].max;
+  if (n == 1) {
+    if (r_ != nullptr) dropRanges(home);
+  } else {
+    if (n > capr_) {
+      home.free(r_, capr_);
+      capr_ = n;
+      r_ = home.alloc<RangePair>(capr_);
+    }
+    std::memcpy(r_, r, sizeof(RangePair) * static_cast<std::size_t>(n));
+    nr_ = n;
+    size_ = s;
+  }
+  ModEvent me = min_ == max_ ? ME_INT_VAL : (min_ != omin || max_ != omax) ? ME_INT_BND : ME_INT_DOM;
+  return changed(home, me, Delta());
+}
+
+}  // namespace Tarvane::Int

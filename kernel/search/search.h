@@ -1,0 +1,170 @@
+// Search: options, statistics, stop objects and the sequential depth-first
+// and branch-and-bound engines, with typed front ends DFS<T> and BAB<T>.
+//
+// Engines explore by copying: every branching node keeps one clone of its
+// space for the alternatives still to come, and the last alternative reuses
+// that clone, so the memory held is proportional to the depth of the current
+// path, never to the number of nodes explored.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+
+#include "kernel/space.h"
+#include "search/worker_control.h"
+
+namespace Tarvane::Search {
+
+/// Counters of one search.
+class Statistics : public StatusStatistics {
+public:
+  unsigned long int fail = 0;     ///< failed nodes
+  unsigned long int node = 0;     ///< nodes explored
+  unsigned long int depth = 0;    ///< deepest path
+  unsigned long int restart = 0;  ///< restarts (none in the sequential engines)
+  unsigned long int nogood = 0;   ///< nogoods posted (none)
+  std::size_t memory = 0;         ///< peak bytes held in spaces on the path
+
+  Statistics& operator+=(const Statistics& s) noexcept;
+};
+
+class Options;
+
+/// Decides, before each node, whether a search must stop. Heap-allocated;
+/// the options only point to it.
+class Stop {
+public:
+  Stop() = default;
+  virtual bool stop(const Statistics& s, const Options& o) = 0;
+  virtual ~Stop() = default;
+  static Stop* node(unsigned long int l);
+  static Stop* fail(unsigned long int l);
+  static Stop* time(unsigned long int ms);
+};
+
+/// Stops after l nodes.
+class NodeStop : public Stop {
+public:
+  explicit NodeStop(unsigned long int l) noexcept : l_(l) {}
+  bool stop(const Statistics& s, const Options&) override { return s.node > l_; }
+  unsigned long int limit() const noexcept { return l_; }
+  void limit(unsigned long int l) noexcept { l_ = l; }
+
+private:
+  unsigned long int l_;
+};
+
+/// Stops after l failures.
+class FailStop : public Stop {
+public:
+  explicit FailStop(unsigned long int l) noexcept : l_(l) {}
+  bool stop(const Statistics& s, const Options&) override { return s.fail > l_; }
+  unsigned long int limit() const noexcept { return l_; }
+  void limit(unsigned long int l) noexcept { l_ = l; }
+
+private:
+  unsigned long int l_;
+};
+
+/// Stops once ms milliseconds have passed since construction or reset.
+class TimeStop : public Stop {
+public:
+  explicit TimeStop(unsigned long int ms) noexcept : ms_(ms), start_(std::chrono::steady_clock::now()) {}
+  bool stop(const Statistics&, const Options&) override;
+  void reset() noexcept { start_ = std::chrono::steady_clock::now(); }
+  unsigned long int limit() const noexcept { return ms_; }
+  void limit(unsigned long int ms) noexcept { ms_ = ms; }
+
+private:
+  unsigned long int ms_;
+  std::chrono::steady_clock::time_point start_;
+};
+
+/// Search settings.
+class Options {
+public:
+  bool clone = true;             ///< the engine works on a clone of the given space
+  double threads = 1.0;          ///< worker threads (the sequential engines use one)
+  WorkerControl workers;         ///< changes the worker count of a running parallel search
+  unsigned int c_d = 8;          ///< copy distance (accepted; the engines copy at every branching node)
+  unsigned int a_d = 2;          ///< adaptive copy distance (accepted, unused)
+  unsigned int d_l = 5;          ///< discrepancy limit of limited-discrepancy search
+  unsigned int assets = 0;       ///< portfolio assets (0: as many as threads)
+  unsigned int slice = 250;      ///< portfolio time slice in failures
+  unsigned int nogoods_limit = 0;///< depth limit for nogoods (none)
+  Stop* stop = nullptr;          ///< stop object, or none
+  static const Options def;
+};
+
+/// A search engine: next() yields solutions in order, owned by the caller,
+/// and null when the search is exhausted or stopped.
+class Engine {
+public:
+  virtual Space* next() = 0;
+  virtual Statistics statistics() const = 0;
+  virtual bool stopped() const = 0;
+  virtual ~Engine() = default;
+};
+
+/// Depth-first search over s (cloned when o.clone, else taken over).
+Engine* dfsengine(Space* s, const Options& o);
+/// Branch and bound over s: every solution is better than the previous
+/// one (through Space::constrain); the last one is optimal.
+Engine* babengine(Space* s, const Options& o);
+
+}  // namespace Tarvane::Search
+
+namespace Tarvane {
+
+/// Depth-first search with typed solutions.
+template <class T>
+class DFS {
+public:
+  explicit DFS(T* s, const Search::Options& o = Search::Options::def) : e_(Search::dfsengine(s, o)) {}
+  ~DFS() { delete e_; }
+  DFS(const DFS&) = delete;
+  DFS& operator=(const DFS&) = delete;
+  T* next() { return static_cast<T*>(e_->next()); }
+  Search::Statistics statistics() const { return e_->statistics(); }
+  bool stopped() const { return e_->stopped(); }
+
+private:
+  Search::Engine* e_;
+};
+
+/// Branch-and-bound search with typed solutions.
+template <class T>
+class BAB {
+public:
+  explicit BAB(T* s, const Search::Options& o = Search::Options::def) : e_(Search::babengine(s, o)) {}
+  ~BAB() { delete e_; }
+  BAB(const BAB&) = delete;
+  BAB& operator=(const BAB&) = delete;
+  T* next() { return static_cast<T*>(e_->next()); }
+  Search::Statistics statistics() const { return e_->statistics(); }
+  bool stopped() const { return e_->stopped(); }
+
+private:
+  Search::Engine* e_;
+};
+
+/// The first solution of s, or null.
+template <class T>
+T* dfs(T* s, const Search::Options& o = Search::Options::def) {
+  DFS<T> e(s, o);
+  return e.next();
+}
+
+/// The best solution of s, or null.
+template <class T>
+T* bab(T* s, const Search::Options& o = Search::Options::def) {
+  BAB<T> e(s, o);
+  T* best = nullptr;
+  while (T* t = e.next()) {
+    delete best;
+    best = t;
+  }
+  return best;
+}
+
+}  // namespace Tarvane

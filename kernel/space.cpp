@@ -1,0 +1,349 @@
+#include "kernel/space.h"
+
+#include <atomic>
+#include <climits>
+#include <ostream>
+#include <vector>
+
+#include "kernel/core/var-imp.h"
+
+namespace Tarvane {
+
+TooManyBranchers::TooManyBranchers(const char* location)
+    : Exception(location, "too many branchers created in one space") {}
+SpaceNoBrancher::SpaceNoBrancher(const char* location)
+    : Exception(location, "no brancher of the space made this choice") {}
+
+std::size_t Actor::dispose(Space&) { return sizeof(*this); }
+
+// ---- groups ----
+
+namespace {
+std::atomic<unsigned int> nextPropagatorGroup{2};
+std::atomic<unsigned int> nextBrancherGroup{2};
+
+template <class F>
+void forEachPropagator(ActorLink& idle, ActorLink* queues, F f) {
+  for (int c = 0; c < PropCost::classes; ++c)
+    for (ActorLink* a = queues[c].next_; a != &queues[c]; a = a->next_) f(static_cast<Propagator*>(a));
+  for (ActorLink* a = idle.next_; a != &idle; a = a->next_) f(static_cast<Propagator*>(a));
+}
+}  // namespace
+
+const PropagatorGroup PropagatorGroup::all(0);
+const PropagatorGroup PropagatorGroup::def(1);
+const BrancherGroup BrancherGroup::all(0);
+const BrancherGroup BrancherGroup::def(1);
+
+PropagatorGroup::PropagatorGroup() : id_(nextPropagatorGroup.fetch_add(1)) {}
+BrancherGroup::BrancherGroup() : id_(nextBrancherGroup.fetch_add(1)) {}
+
+unsigned int PropagatorGroup::size(Space& home) const {
+  if (id_ == 0) return home.nProps_;
+  unsigned int n = 0;
+  forEachPropagator(home.idle_, home.queue_, [&](Propagator* p) { n += in(p->gid_) ? 1 : 0; });
+  return n;
+}
+
+void PropagatorGroup::disable(Space& home) const {
+  forEachPropagator(home.idle_, home.queue_, [&](Propagator* p) {
+    if (in(p->gid_)) p->disabled_ = true;
+  });
+}
+
+void PropagatorGroup::enable(Space& home, bool s) const {
+  // Rescheduling moves propagators between lists: collect them first.
+  std::vector<Propagator*> enabled;
+  forEachPropagator(home.idle_, home.queue_, [&](Propagator* p) {
+    if (in(p->gid_) && p->disabled_) {
+      p->disabled_ = false;
+      enabled.push_back(p);
+    }
+  });
+  if (s)
+    for (Propagator* p : enabled) p->reschedule(home);
+}
+
+Home Home::operator()(Propagator& p) const noexcept {
+  return Home(s_, &p, PropagatorGroup(p.group()), bg_);
+}
+
+PostInfo::PostInfo(Home home) noexcept : home_(home) { ++home_.posting_; }
+PostInfo::~PostInfo() { --home_.posting_; }
+
+// ---- propagators ----
+
+Propagator::Propagator(Home home) {
+  Space& s = home;
+  gid_ = home.propagator() != nullptr ? home.propagator()->gid_ : home.propagatorGroup().id();
+  if (gid_ == 0) gid_ = 1;
+  s.toIdle(*this);
+  ++s.nProps_;
+}
+
+Propagator::Propagator(Space& home, Propagator& p)
+    : med_(p.med_), gid_(p.gid_), cc_(p.cc_), disabled_(p.disabled_) {
+  p.fwd_ = this;
+  if (med_ != 0) {
+    home.queue_[cc_].pushBack(this);
+    home.queueMask_ |= 1u << cc_;
+  } else {
+    home.toIdle(*this);
+  }
+  ++home.nProps_;
+}
+
+std::size_t Propagator::dispose(Space& home) {
+  unlink();
+  if (med_ != 0 && home.queue_[cc_].empty()) home.queueMask_ &= ~(1u << cc_);
+  med_ = 0;
+  --home.nProps_;
+  return sizeof(*this);
+}
+
+ExecStatus Propagator::advise(Space&, Advisor&, const Delta&) { return ES_FIX; }
+void Propagator::solndistrib(Space&) const {}
+void Propagator::domainsizesum(unsigned long long& size, unsigned long long& count) const { size = count = 0; }
+
+// ---- branchers and choices ----
+
+Choice::Choice(const Brancher& b, unsigned int alternatives) noexcept : bid_(b.id()), alt_(alternatives) {}
+void Choice::archive(Archive& e) const { e << alt_; }
+
+Brancher::Brancher(Home home) {
+  Space& s = home;
+  if (s.nextBrancherId_ == UINT_MAX) throw TooManyBranchers("Brancher::Brancher");
+  id_ = s.nextBrancherId_++;
+  gid_ = home.brancherGroup().id() == 0 ? 1 : home.brancherGroup().id();
+  s.branchers_.pushBack(this);
+  if (s.bStatus_ == &s.branchers_) s.bStatus_ = this;
+}
+
+Brancher::Brancher(Space& home, Brancher& b) : id_(b.id_), gid_(b.gid_) {
+  b.fwd_ = this;
+  home.branchers_.pushBack(this);
+}
+
+std::size_t Brancher::dispose(Space& home) {
+  if (home.bStatus_ == this) home.bStatus_ = next_;
+  unlink();
+  return sizeof(*this);
+}
+
+void Brancher::print(const Space&, const Choice&, unsigned int a, std::ostream& o) const { o << "alternative " << a; }
+
+// ---- local objects ----
+
+LocalObject::LocalObject(Home) noexcept {}
+
+LocalObject::LocalObject(Space& home, LocalObject& l) {
+  l.fwd_ = this;
+  prev_ = &l;  // the original, until the copy is finished
+  next_ = home.copiedLocals_;
+  home.copiedLocals_ = this;
+}
+
+void LocalHandle::update(Space& home, LocalHandle& lh) {
+  LocalObject* o = lh.o_;
+  if (o == nullptr) {
+    o_ = nullptr;
+  } else if (o->fwd_ != nullptr) {
+    o_ = static_cast<LocalObject*>(o->fwd_);
+  } else {
+    o_ = static_cast<LocalObject*>(o->copy(home));
+  }
+}
+
+// ---- spaces ----
+
+Space::Space() {
+  idle_.init();
+  for (ActorLink& q : queue_) q.init();
+  branchers_.init();
+  bStatus_ = &branchers_;
+}
+
+Space::Space(Space& s) {
+  idle_.init();
+  for (ActorLink& q : queue_) q.init();
+  branchers_.init();
+  bStatus_ = &branchers_;
+  mem_.reserve(s.mem_.allocated());
+  nextBrancherId_ = s.nextBrancherId_;
+  failed_ = s.failed_;
+  localInfo_ = s.localInfo_;
+}
+
+Space::~Space() {
+  // Disposal may withdraw notices; work on a snapshot.
+  unsigned int n = nNotices_;
+  Actor** a = notices_;
+  notices_ = nullptr;
+  nNotices_ = capNotices_ = 0;
+  for (unsigned int i = 0; i < n; ++i) a[i]->dispose(*this);
+}
+
+void Space::constrain(const Space&) {}
+bool Space::master(const MetaInfo&) { return true; }
+bool Space::slave(const MetaInfo&) { return true; }
+
+void Space::notice(Actor& a, ActorProperty) {
+  if (nNotices_ == capNotices_) {
+    unsigned int c = capNotices_ == 0 ? 4 : 2 * capNotices_;
+    notices_ = realloc<Actor*>(notices_, capNotices_, c);
+    capNotices_ = c;
+  }
+  notices_[nNotices_++] = &a;
+}
+
+void Space::ignore(Actor& a, ActorProperty) noexcept {
+  for (unsigned int i = nNotices_; i-- > 0;)
+    if (notices_[i] == &a) {
+      notices_[i] = notices_[--nNotices_];
+      return;
+    }
+}
+
+ExecStatus Space::ES_SUBSUMED(Propagator& p) {
+  subsumedSize_ = p.dispose(*this);
+  return ES_SUBSUMED_;
+}
+
+ExecStatus Space::ES_SUBSUMED_DISPOSED(Propagator&, std::size_t s) noexcept {
+  subsumedSize_ = s;
+  return ES_SUBSUMED_;
+}
+
+ExecStatus Space::ES_FIX_PARTIAL(Propagator& p, ModEventDelta med) {
+  if (p.med_ != 0) unschedule(p);
+  return ES_NOFIX_PARTIAL(p, med);
+}
+
+ExecStatus Space::ES_NOFIX_PARTIAL(Propagator& p, ModEventDelta med) {
+  for (int s = 0; s < 32; s += 4)
+    if (med_event(med, s) != 0) schedule(p, s, med_event(med, s));
+  return ES_PARTIAL_;
+}
+
+void Space::propagate(StatusStatistics& stat) {
+  while (queueMask_ != 0 && !failed_) {
+    int c = std::countr_zero(queueMask_);
+    Propagator* p = static_cast<Propagator*>(queue_[c].next_);
+    p->unlink();
+    if (queue_[c].empty()) queueMask_ &= ~(1u << c);
+    ModEventDelta med = p->med_;
+    p->med_ = 0;
+    toIdle(*p);
+    if (p->disabled_) continue;
+    ++stat.propagate;
+    switch (p->propagate(*this, med)) {
+      case ES_FAILED:
+        fail();
+        return;
+      case ES_FIX:
+        if (p->med_ != 0) unschedule(*p);
+        break;
+      case ES_SUBSUMED_:
+        rfree(p, subsumedSize_);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+SpaceStatus Space::status(StatusStatistics& stat) {
+  if (failed_) return SS_FAILED;
+  try {
+    propagate(stat);
+  } catch (...) {
+    fail();
+    throw;
+  }
+  if (failed_) return SS_FAILED;
+  while (bStatus_ != &branchers_ && !static_cast<Brancher*>(bStatus_)->status(*this)) bStatus_ = bStatus_->next_;
+  return bStatus_ == &branchers_ ? SS_SOLVED : SS_BRANCH;
+}
+
+const Choice* Space::choice() {
+  if (failed_) return nullptr;
+  while (bStatus_ != &branchers_ && !static_cast<Brancher*>(bStatus_)->status(*this)) bStatus_ = bStatus_->next_;
+  if (bStatus_ == &branchers_) return nullptr;
+  return static_cast<Brancher*>(bStatus_)->choice(*this);
+}
+
+Brancher* Space::findBrancher(unsigned int id, const char* location) const {
+  for (ActorLink* a = branchers_.next_; a != &branchers_; a = a->next_) {
+    Brancher* b = static_cast<Brancher*>(a);
+    if (b->id_ == id) return b;
+  }
+  throw SpaceNoBrancher(location);
+}
+
+void Space::commit(const Choice& c, unsigned int a) {
+  if (a >= c.alternatives()) throw Exception("Space::commit", "alternative " + std::to_string(a) + " out of range for a choice with " + std::to_string(c.alternatives()));
+  if (failed_) return;
+  Brancher* b = findBrancher(c.brancher(), "Space::commit");
+  if (b->commit(*this, c, a) == ES_FAILED) fail();
+}
+
+void Space::print(const Choice& c, unsigned int a, std::ostream& o) const {
+  findBrancher(c.brancher(), "Space::print")->print(*this, c, a, o);
+}
+
+unsigned int Space::branchers() const noexcept {
+  unsigned int n = 0;
+  for (ActorLink* a = branchers_.next_; a != &branchers_; a = a->next_) ++n;
+  return n;
+}
+
+void Space::copyActors(Space& c) {
+  for (int q = 0; q < PropCost::classes; ++q)
+    for (ActorLink* a = queue_[q].next_; a != &queue_[q]; a = a->next_) static_cast<Actor*>(a)->copy(c);
+  for (ActorLink* a = idle_.next_; a != &idle_; a = a->next_) static_cast<Actor*>(a)->copy(c);
+  for (ActorLink* a = branchers_.next_; a != &branchers_; a = a->next_) static_cast<Actor*>(a)->copy(c);
+  c.bStatus_ = bStatus_ == &branchers_ ? &c.branchers_
+                                        : static_cast<Brancher*>(static_cast<Brancher*>(bStatus_)->fwd_);
+  if (nNotices_ > 0) {
+    c.notices_ = c.alloc<Actor*>(nNotices_);
+    c.capNotices_ = nNotices_;
+    for (unsigned int i = 0; i < nNotices_; ++i) {
+      Actor* f = static_cast<Actor*>(notices_[i]->fwd_);
+      if (f != nullptr) c.notices_[c.nNotices_++] = f;
+    }
+  }
+}
+
+Space* Space::clone() const {
+  Space& o = const_cast<Space&>(*this);
+  Space* c = o.copy();
+  o.copyActors(*c);
+  // Translate the subscriptions of every copied variable and clear the
+  // forwarding pointers left in the originals.
+  for (VarImpBase* v = c->copiedVars_; v != nullptr;) {
+    VarImpBase* next = v->nextCopied_;
+    VarImpBase* x = v->fwd_;
+    unsigned int n = x->n_;
+    if (n > 0) {
+      v->subs_ = c->alloc<Subscriber*>(n);
+      v->cap_ = n;
+      for (unsigned int i = 0; i < n; ++i) v->subs_[i] = x->subs_[i]->fwd_;
+    }
+    v->n_ = n;
+    x->fwd_ = nullptr;
+    v->fwd_ = nullptr;
+    v->nextCopied_ = nullptr;
+    v = next;
+  }
+  c->copiedVars_ = nullptr;
+  for (LocalObject* l = c->copiedLocals_; l != nullptr;) {
+    LocalObject* next = static_cast<LocalObject*>(l->next_);
+    static_cast<LocalObject*>(l->prev_)->fwd_ = nullptr;
+    l->next_ = l->prev_ = nullptr;
+    l = next;
+  }
+  c->copiedLocals_ = nullptr;
+  return c;
+}
+
+}  // namespace Tarvane
