@@ -31,10 +31,21 @@ bool SpecParser::atDeclarationStart() const {
   }
 }
 
-const Statement* SpecParser::visibleType(std::string_view name) const {
-  for (auto it = visibleTypes.rbegin(); it != visibleTypes.rend(); ++it)
-    if (it->first == name) return it->second;
-  return nullptr;
+const Statement* SpecParser::visibleType(const std::string& name) const {
+  auto it = visibleByName.find(name);
+  return it == visibleByName.end() || it->second.empty() ? nullptr : it->second.back();
+}
+
+void SpecParser::pushVisibleType(const std::string& name, const Statement* definition) {
+  visibleTypes.emplace_back(name, definition);
+  visibleByName[name].push_back(definition);
+}
+
+void SpecParser::popVisibleTypes(std::size_t count) {
+  while (visibleTypes.size() > count) {
+    visibleByName[visibleTypes.back().first].pop_back();
+    visibleTypes.pop_back();
+  }
 }
 
 bool is_statement_keyword(std::string_view word) {

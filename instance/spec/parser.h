@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -32,8 +33,10 @@ struct SpecParser {
   bool eachAllowed = false;
   bool eachAllowedNow = false;
   int repeatCounter = 0;
-  /// (name, defining statement); searched from the newest, popped at block end.
+  /// (name, defining statement) in definition order, popped at block end;
+  /// visibleByName indexes the same entries by name, newest last.
   std::vector<std::pair<std::string, const Statement*>> visibleTypes;
+  std::unordered_map<std::string, std::vector<const Statement*>> visibleByName;
   /// Every type statement of the spec, never popped.
   std::vector<std::pair<std::string, const Statement*>> allTypes;
   /// Variables of the comprehensions enclosing the expression being parsed.
@@ -49,7 +52,11 @@ struct SpecParser {
   bool atDeclarationStart() const;
 
   /// The newest visible `type` statement named `name`, or null.
-  const Statement* visibleType(std::string_view name) const;
+  const Statement* visibleType(const std::string& name) const;
+  /// Makes a type visible until the enclosing block closes.
+  void pushVisibleType(const std::string& name, const Statement* definition);
+  /// Forgets the types made visible after the first `count`.
+  void popVisibleTypes(std::size_t count);
 };
 
 /// True for the 20 statement keywords (every kind but the field declaration).

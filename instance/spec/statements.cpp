@@ -180,7 +180,7 @@ void parseTypeStatement(SpecParser& p, Statement& s) {
   if (p.visibleType(s.name)) c.fail("the type '" + s.name + "' is already defined");
   c.expectSymbol("=");
   s.type = parseType(p);
-  p.visibleTypes.emplace_back(s.name, &s);
+  p.pushVisibleType(s.name, &s);
   p.allTypes.emplace_back(s.name, &s);
 }
 
@@ -197,7 +197,7 @@ StatementList parseBlock(SpecParser& p) {
     body.push_back(parseStatement(p));
   }
   c.advance();
-  p.visibleTypes.resize(types);
+  p.popVisibleTypes(types);
   --p.blockDepth;
   return body;
 }
