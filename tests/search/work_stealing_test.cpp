@@ -1,0 +1,251 @@
+// The work-stealing engine on a small synthetic tree (n-queens as a vector of
+// columns, with an optional weighted objective), where the exact set of
+// solutions and the optimum are known by a plain recursive count. Covers:
+// every solution exactly once for several thread counts, the optimum of
+// branch and bound, request changes while the search runs (workers follow the
+// request, nothing deadlocks, nothing is lost), stopping, and early deletion.
+#include "search/par/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace Tarvane::Search;
+using namespace Tarvane::Search::Par;
+
+// Optional observer of every status call (set by a test, cleared after it).
+std::function<void()> status_hook;
+
+struct Queens {
+  struct Node {
+    int n;
+    std::vector<int> q;
+    long long bound = LLONG_MAX;  // B&B: cost must stay below
+    long long cost() const {
+      long long c = 0;
+      for (std::size_t i = 0; i < q.size(); ++i) c += static_cast<long long>(q[i]) * static_cast<long long>(i + 1);
+      return c;
+    }
+  };
+  struct Choice {
+    unsigned int alts;
+  };
+  static NodeStatus status(Node& s) {
+    if (status_hook) status_hook();
+    std::size_t k = s.q.size();
+    for (std::size_t i = 0; i + 1 < k; ++i) {
+      int d = s.q[k - 1] - s.q[i];
+      if (d == 0 || d == static_cast<int>(k - 1 - i) || -d == static_cast<int>(k - 1 - i)) return NodeStatus::Failed;
+    }
+    // Costs only grow along a branch, so the partial cost bounds every leaf.
+    if (s.cost() >= s.bound) return NodeStatus::Failed;
+    return static_cast<int>(k) == s.n ? NodeStatus::Solved : NodeStatus::Branch;
+  }
+  static const Choice* choice(Node& s) { return new Choice{static_cast<unsigned int>(s.n)}; }
+  static unsigned int alternatives(const Choice& c) { return c.alts; }
+  static Node* clone(Node& s) { return new Node(s); }
+  static void commit(Node& s, const Choice&, unsigned int a) { s.q.push_back(static_cast<int>(a)); }
+  static void constrain(Node& s, const Node& best) { s.bound = best.cost(); }
+  static void dispose(Node* s) { delete s; }
+  static void dispose(const Choice* c) { delete c; }
+};
+
+using Engine = WorkStealingEngine<Queens>;
+
+// Reference: all solutions by plain recursion.
+void all_solutions(int n, std::vector<int>& q, std::set<std::vector<int>>& out) {
+  if (static_cast<int>(q.size()) == n) {
+    out.insert(q);
+    return;
+  }
+  for (int c = 0; c < n; ++c) {
+    bool ok = true;
+    for (std::size_t i = 0; i < q.size() && ok; ++i) {
+      int d = c - q[i];
+      int dist = static_cast<int>(q.size() - i);
+      ok = d != 0 && d != dist && -d != dist;
+    }
+    if (!ok) continue;
+    q.push_back(c);
+    all_solutions(n, q, out);
+    q.pop_back();
+  }
+}
+
+std::set<std::vector<int>> reference(int n) {
+  std::set<std::vector<int>> out;
+  std::vector<int> q;
+  all_solutions(n, q, out);
+  return out;
+}
+
+Queens::Node* root(int n) { return new Queens::Node{n, {}}; }
+
+// Drains the engine; fails the test on a repeated solution.
+std::set<std::vector<int>> drain(Engine& e, std::vector<long long>* costs = nullptr) {
+  std::set<std::vector<int>> seen;
+  while (Queens::Node* s = e.next()) {
+    EXPECT_TRUE(seen.insert(s->q).second) << "solution found twice";
+    if (costs != nullptr) costs->push_back(s->cost());
+    delete s;
+  }
+  return seen;
+}
+
+TEST(WorkStealing, EverySolutionExactlyOnce) {
+  const std::set<std::vector<int>> expected = reference(8);
+  ASSERT_EQ(expected.size(), 92u);
+  for (unsigned int threads : {1u, 2u, 4u}) {
+    SCOPED_TRACE(threads);
+    Engine e(root(8), threads, WorkerControl(), false);
+    EXPECT_EQ(e.workers(), threads);
+    EXPECT_EQ(drain(e), expected);
+    EXPECT_FALSE(e.stopped());
+    WorkStatistics st = e.statistics();
+    EXPECT_EQ(st.solutions, 92u);
+    EXPECT_EQ(st.depth, 9u);  // root plus eight queens
+    EXPECT_EQ(e.next(), nullptr);  // stays exhausted
+  }
+}
+
+TEST(WorkStealing, BranchAndBoundReachesTheOptimumInImprovingSteps) {
+  long long optimum = LLONG_MAX;
+  for (const std::vector<int>& q : reference(8)) optimum = std::min(optimum, Queens::Node{8, q}.cost());
+  for (unsigned int threads : {1u, 3u}) {
+    SCOPED_TRACE(threads);
+    Engine e(root(8), threads, WorkerControl(), true);
+    std::vector<long long> costs;
+    drain(e, &costs);
+    ASSERT_FALSE(costs.empty());
+    for (std::size_t i = 1; i < costs.size(); ++i) EXPECT_LT(costs[i], costs[i - 1]);
+    EXPECT_EQ(costs.back(), optimum);
+  }
+}
+
+TEST(WorkStealing, ChangingRequestsDuringSearchLoseNothing) {
+  const std::set<std::vector<int>> expected = reference(10);
+  for (bool bab : {false, true}) {
+    SCOPED_TRACE(bab);
+    WorkerControl ctl(2);
+    Engine e(root(10), 3, ctl, bab);
+    EXPECT_EQ(ctl.capacity(), 3u);
+    std::atomic<bool> over{false};
+    std::thread controller([&] {
+      const unsigned int pattern[] = {0, 1, 3, 2, 0, 1, 3};
+      for (unsigned int k = 0; !over.load(); ++k) {
+        ctl.request(pattern[k % 7]);
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+      }
+      ctl.request(3);  // never leave the search paused
+    });
+    std::vector<long long> costs;
+    std::set<std::vector<int>> found = drain(e, &costs);
+    over = true;
+    controller.join();
+    if (bab) {
+      long long optimum = LLONG_MAX;
+      for (const std::vector<int>& q : expected) optimum = std::min(optimum, Queens::Node{10, q}.cost());
+      ASSERT_FALSE(costs.empty());
+      EXPECT_EQ(costs.back(), optimum);
+    } else {
+      EXPECT_EQ(found, expected);
+    }
+  }
+}
+
+// Records which threads run status calls. The thread that makes call number
+// `holdAt` stays inside it until a second thread has called status.
+struct Recorder {
+  std::mutex m;
+  std::condition_variable cv;
+  std::map<std::thread::id, int> calls;
+  int total = 0;
+  int holdAt = 300;
+  std::size_t threadsBeforeHold = 0;
+  bool holding = false, released = false;
+
+  void operator()() {
+    std::unique_lock<std::mutex> lock(m);
+    ++calls[std::this_thread::get_id()];
+    if (++total == holdAt) {
+      threadsBeforeHold = calls.size();
+      holding = true;
+      cv.notify_all();
+      released = cv.wait_for(lock, std::chrono::seconds(20), [&] { return calls.size() > 1; });
+      holding = false;
+    }
+    cv.notify_all();
+  }
+};
+
+TEST(WorkStealing, WorkersFollowTheRequest) {
+  Recorder rec;
+  status_hook = [&rec] { rec(); };
+  WorkerControl ctl(1);
+  Engine e(root(9), 3, ctl, false);
+  {
+    std::unique_lock<std::mutex> lock(rec.m);
+    rec.cv.wait(lock, [&] { return rec.holding; });
+  }
+  // One worker was admitted, and it is now held inside a node with open
+  // alternatives on its stack: raising the request must wake a parked worker
+  // that takes some of them.
+  ctl.request(3);
+  {
+    std::unique_lock<std::mutex> lock(rec.m);
+    rec.cv.wait(lock, [&] { return !rec.holding; });
+    EXPECT_EQ(rec.threadsBeforeHold, 1u);
+    EXPECT_TRUE(rec.released) << "no second worker joined after the request was raised";
+  }
+  // Lowering to one: every other worker finishes at most the node it holds.
+  ctl.request(1);
+  {
+    std::lock_guard<std::mutex> lock(rec.m);
+    rec.calls.clear();
+  }
+  std::set<std::vector<int>> found = drain(e);
+  int busy = 0;
+  for (const auto& [id, n] : rec.calls) busy += n > 1 ? 1 : 0;
+  EXPECT_LE(busy, 1);
+  status_hook = nullptr;
+  EXPECT_EQ(found.size(), reference(9).size());
+}
+
+TEST(WorkStealing, StopAndEarlyDeletion) {
+  // A stop test that fires after 50 nodes of one worker ends the search early.
+  Engine stopped(root(10), 2, WorkerControl(), false,
+                 [](const WorkStatistics& s) { return s.node >= 50; });
+  while (Queens::Node* s = stopped.next()) delete s;
+  EXPECT_TRUE(stopped.stopped());
+  EXPECT_LT(stopped.statistics().node, 1000u);
+
+  // Deleting an engine that is still searching, with a worker parked by a
+  // zero request, neither hangs nor leaks (ASan), and frees the control for
+  // the next engine.
+  WorkerControl ctl(2);
+  {
+    Engine e(root(10), 2, ctl, false);
+    Queens::Node* first = e.next();
+    ASSERT_NE(first, nullptr);
+    delete first;
+    ctl.request(0);
+  }
+  ctl.request(2);
+  Engine again(root(6), 2, ctl, false);
+  // A control serves one engine at a time: the first is attached until it
+  // has been drained.
+  EXPECT_THROW(Engine(root(6), 2, ctl, false), WorkerControlInUse);
+  EXPECT_EQ(drain(again).size(), 4u);
+}
+
+}  // namespace
