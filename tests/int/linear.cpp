@@ -1,0 +1,85 @@
+// Harness tests of linear relations over integer variables: with a constant
+// right-hand side and with a variable one, plain and reified.
+#include <string>
+#include <vector>
+
+#include "harness/int.h"
+
+namespace {
+
+using namespace Tarvane;
+using Test::Int::Assignment;
+
+std::string coefficients(const std::vector<int>& a) {
+  std::string s;
+  for (int c : a) {
+    if (!s.empty()) s += ",";
+    s += std::to_string(c);
+  }
+  return s;
+}
+
+/// sum a_i x_i irt c.
+class LinearInt : public Test::Int::Test {
+public:
+  LinearInt(const std::vector<int>& a, IntRelType irt, int c, IntPropLevel ipl, const IntSet& d,
+            ::Test::TestTags tags)
+      : Test("Linear::Int::" + coefficients(a) + "::" + str(irt) + "::" + std::to_string(c) + "::" + str(ipl),
+             static_cast<int>(a.size()), d, false, ipl, tags),
+        a_(a), irt_(irt), c_(c) {}
+  bool is_solution(const Assignment& x) const override {
+    long long s = 0;
+    for (int i = 0; i < x.size(); i++) s += static_cast<long long>(a_[i]) * x[i];
+    return cmp(s, irt_, c_);
+  }
+  void post(Space& home, IntVarArray& x) override { linear(home, IntArgs(a_), IntVarArgs(x), irt_, c_, prop_level); }
+
+private:
+  std::vector<int> a_;
+  IntRelType irt_;
+  int c_;
+};
+
+/// sum a_i x_i irt y, y being the last variable.
+class LinearVar : public Test::Int::Test {
+public:
+  LinearVar(const std::vector<int>& a, IntRelType irt, IntPropLevel ipl)
+      : Test("Linear::Var::" + coefficients(a) + "::" + str(irt) + "::" + str(ipl),
+             static_cast<int>(a.size()) + 1, -2, 2, false, ipl),
+        a_(a), irt_(irt) {}
+  bool is_solution(const Assignment& x) const override {
+    long long s = 0;
+    for (int i = 0; i + 1 < x.size(); i++) s += static_cast<long long>(a_[i]) * x[i];
+    return cmp(s, irt_, x[x.size() - 1]);
+  }
+  void post(Space& home, IntVarArray& x) override {
+    linear(home, IntArgs(a_), front(x), irt_, x[x.size() - 1], prop_level);
+  }
+
+private:
+  static IntVarArgs front(IntVarArray& x) {
+    IntVarArgs f(x.size() - 1);
+    for (int i = 0; i + 1 < x.size(); i++) f[i] = x[i];
+    return f;
+  }
+  std::vector<int> a_;
+  IntRelType irt_;
+};
+
+struct Create {
+  Create() {
+    const std::vector<std::vector<int>> coefficient_sets = {{1, 1}, {2, -3}, {1, 1, 1}, {-1, 2, 1}};
+    const IntSet d(-2, 2);
+    for (const std::vector<int>& a : coefficient_sets)
+      for (IntRelType irt : Test::Int::IntRelTypes::irts) {
+        new LinearInt(a, irt, 0, IPL_BND, d, ::Test::TestTags::STANDARD);
+        new LinearInt(a, irt, 1, IPL_DOM, IntSet({-2, 0, 1, 3}), ::Test::TestTags::STANDARD);
+        new LinearVar(a, irt, IPL_BND);
+      }
+    // Larger sums for manual sweeps.
+    for (IntRelType irt : Test::Int::IntRelTypes::irts)
+      new LinearInt({3, -2, 1, 1}, irt, 2, IPL_BND, IntSet(-3, 3), ::Test::TestTags::SWEEP);
+  }
+} create;
+
+}  // namespace
