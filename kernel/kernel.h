@@ -2,6 +2,9 @@
 #pragma once
 
 #include "kernel/int.h"
+#include "kernel/int/distinct.h"
+#include "kernel/int/linear.h"
+#include "kernel/int/rel.h"
 #include "kernel/propagators.h"
 #include "kernel/search/search.h"
 #include "kernel/space.h"

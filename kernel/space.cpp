@@ -188,6 +188,10 @@ bool Space::master(const MetaInfo&) { return true; }
 bool Space::slave(const MetaInfo&) { return true; }
 
 void Space::notice(Actor& a, ActorProperty) {
+  // Copies may notice themselves in their copying constructor as well as
+  // being carried over by clone: keep one entry per actor.
+  for (unsigned int i = 0; i < nNotices_; ++i)
+    if (notices_[i] == &a) return;
   if (nNotices_ == capNotices_) {
     unsigned int c = capNotices_ == 0 ? 4 : 2 * capNotices_;
     notices_ = realloc<Actor*>(notices_, capNotices_, c);
@@ -304,13 +308,9 @@ void Space::copyActors(Space& c) {
   for (ActorLink* a = branchers_.next_; a != &branchers_; a = a->next_) static_cast<Actor*>(a)->copy(c);
   c.bStatus_ = bStatus_ == &branchers_ ? &c.branchers_
                                         : static_cast<Brancher*>(static_cast<Brancher*>(bStatus_)->fwd_);
-  if (nNotices_ > 0) {
-    c.notices_ = c.alloc<Actor*>(nNotices_);
-    c.capNotices_ = nNotices_;
-    for (unsigned int i = 0; i < nNotices_; ++i) {
-      Actor* f = static_cast<Actor*>(notices_[i]->fwd_);
-      if (f != nullptr) c.notices_[c.nNotices_++] = f;
-    }
+  for (unsigned int i = 0; i < nNotices_; ++i) {
+    Actor* f = static_cast<Actor*>(notices_[i]->fwd_);
+    if (f != nullptr) c.notice(*f, AP_DISPOSE);
   }
 }
 

@@ -219,13 +219,15 @@ public:
   ModEvent eq(Space& home, long long n) { return x_->eq(home, n); }
   ModEvent nq(Space& home, long long n) { return x_->nq(home, n); }
 
-  void subscribe(Space& home, Propagator& p, PropCond pc, bool schedule = true) {
-    x_->subscribe(home, p, pc, x_->assigned(), schedule);
+  // A Boolean only ever changes by being assigned: every condition (also an
+  // integer one, when a template uses a Boolean view) is PC_BOOL_VAL.
+  void subscribe(Space& home, Propagator& p, PropCond, bool schedule = true) {
+    x_->subscribe(home, p, PC_BOOL_VAL, x_->assigned(), schedule);
   }
-  void cancel(Space&, Propagator& p, PropCond pc) noexcept { x_->cancel(p, pc, x_->assigned()); }
+  void cancel(Space&, Propagator& p, PropCond) noexcept { x_->cancel(p, PC_BOOL_VAL, x_->assigned()); }
   void subscribe(Space& home, Advisor& a) { x_->subscribe(home, a, x_->assigned()); }
   void cancel(Space&, Advisor& a) noexcept { x_->cancel(a, x_->assigned()); }
-  void reschedule(Space& home, Propagator& p, PropCond pc) { x_->reschedule(home, p, pc, x_->assigned()); }
+  void reschedule(Space& home, Propagator& p, PropCond) { x_->reschedule(home, p, PC_BOOL_VAL, x_->assigned()); }
   void update(Space& home, BoolView& y) { x_ = y.x_->copy(home); }
 
   static ModEvent me(const ModEventDelta& med) noexcept { return med_event(med, MedShift::Bool); }

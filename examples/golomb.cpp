@@ -1,0 +1,85 @@
+// Golomb rulers: m marks on a ruler, all pairwise distances different, the
+// last mark as small as possible. Branch and bound proves optimality.
+//
+//   golomb M    prints the marks of each better ruler and, last, "length: L"
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "kernel/kernel.h"
+
+using namespace Tarvane;
+
+namespace {
+
+class Golomb : public Space {
+public:
+  IntVarArray m;
+
+  explicit Golomb(int n) : m(*this, n, 0, n * n) {
+    rel(*this, m[0], IRT_EQ, 0);
+    rel(*this, IntVarArgs(m), IRT_LE);
+    // Differences d_ij = m_j - m_i; j - i marks apart they span at least
+    // the sum 1 + 2 + ... + (j - i).
+    IntVarArgs d;
+    for (int i = 0; i < n - 1; ++i)
+      for (int j = i + 1; j < n; ++j) {
+        int k = j - i;
+        IntVar dij(*this, k * (k + 1) / 2, n * n);
+        linear(*this, IntArgs{1, -1, -1}, IntVarArgs{m[j], m[i], dij}, IRT_EQ, 0);
+        d << dij;
+      }
+    distinct(*this, d, IPL_BND);
+    // Mirror symmetry: the first gap is smaller than the last.
+    if (n > 2) rel(*this, d[0], IRT_LE, d[d.size() - 1]);
+    branch(*this, IntVarArgs(m), INT_VAR_NONE(), INT_VAL_MIN());
+  }
+  Golomb(Golomb& s) : Space(s) { m.update(*this, s.m); }
+  Space* copy() override { return new Golomb(*this); }
+  void constrain(const Space& best) override {
+    const Golomb& b = static_cast<const Golomb&>(best);
+    rel(*this, m[m.size() - 1], IRT_LE, b.m[b.m.size() - 1].val());
+  }
+};
+
+void usage(std::ostream& os) {
+  os << "usage: golomb M\n"
+        "  M      number of marks (2 to 20)\n"
+        "  -help  print this text\n";
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  int n = -1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-help") == 0 || std::strcmp(argv[i], "--help") == 0) {
+      usage(std::cout);
+      return 0;
+    }
+    char* end = nullptr;
+    long v = std::strtol(argv[i], &end, 10);
+    if (end == argv[i] || *end != '\0' || v < 2 || v > 20) {
+      std::cerr << "golomb: number of marks must be a number from 2 to 20, found '" << argv[i] << "'\n";
+      return 2;
+    }
+    n = static_cast<int>(v);
+  }
+  if (n < 0) {
+    usage(std::cerr);
+    return 2;
+  }
+  Golomb* root = new Golomb(n);
+  BAB<Golomb> e(root);
+  delete root;
+  int length = -1;
+  while (Golomb* s = e.next()) {
+    std::cout << s->m << "\n";
+    length = s->m[n - 1].val();
+    delete s;
+  }
+  Search::Statistics st = e.statistics();
+  std::cout << "nodes: " << st.node << "\nfailures: " << st.fail << "\npropagations: " << st.propagate
+            << "\nlength: " << length << "\n";
+  return 0;
+}
