@@ -33,6 +33,8 @@ namespace {
 class Filter {
 public:
   static constexpr long long infinity = INT64_MAX;
+  /// Next-pointer mark of an interval kept out of the list.
+  static constexpr long long unlinked = -2;
 
   /// Sizes the filter for n tasks of length d; throws MemoryExhausted when
   /// the completion table or the interval list cannot be sized.
@@ -242,7 +244,7 @@ inline void Filter::insertInterval(int c, int z, int& anchor, int search, int p)
   const long long lo = nodeLo_[c];
   int s = search;
   while (nodeLo_[s] > lo) {
-    if (s + 1 < c && nodeLo_[s + 1] < nodeLo_[s]) {
+    if (s + 1 < c && nodeNext_[s + 1] != unlinked && nodeLo_[s + 1] < nodeLo_[s]) {
       ++s;
     } else {
       const long long prev = nodePrev_[s];
@@ -250,6 +252,14 @@ inline void Filter::insertInterval(int c, int z, int& anchor, int search, int p)
     }
   }
   while (nodeNext_[s] >= 0 && nodeLo_[nodeNext_[s]] <= lo - 1) s = static_cast<int>(nodeNext_[s]);
+  if (nodeHi_[c] < lo) {
+    // An empty interval cannot move a bound; keeping it out of the list saves
+    // every later walk from stepping over it. It remembers its place (s) in
+    // case the final re-notification gives it an end.
+    nodePrev_[c] = s;
+    nodeNext_[c] = unlinked;
+    return;
+  }
   linkAfter(c, s);
 }
 
@@ -269,7 +279,8 @@ inline int Filter::notify(int node, int a) {
       }
       if (newBound_[a] <= hi) newBound_[a] = hi + 1;
     }
-    if (nodeLo_[cur] >= nodeLo_[lastNode_[a]]) lastNode_[a] = cur;
+    const int at = nodeNext_[cur] != unlinked ? cur : static_cast<int>(nodePrev_[cur]);
+    if (nodeLo_[at] >= nodeLo_[lastNode_[a]]) lastNode_[a] = at;
     const long long next = nodeNext_[lastNode_[a]];
     if (next < 0 || nodeLo_[next] > newBound_[a]) return a;
     cur = static_cast<int>(next);
@@ -379,6 +390,11 @@ inline void Filter::sweep() {
       const long long own = nodeHi_[j];
       nodeHi_[j] = carried;
       carried = own;
+      if (nodeNext_[j] == unlinked && nodeHi_[j] >= nodeLo_[j]) {
+        int at = static_cast<int>(nodePrev_[j]);
+        while (nodeNext_[at] >= 0 && nodeLo_[nodeNext_[at]] <= nodeLo_[j] - 1) at = static_cast<int>(nodeNext_[at]);
+        linkAfter(j, at);
+      }
       a = notify(j, a);
     }
   }
