@@ -42,7 +42,7 @@ ExprPtr make(ExprKind kind, std::int32_t line) {
 bool comprehension_function(std::string_view f) { return f == "count" || f == "all" || f == "any" || f == "sum"; }
 
 // The compile-time rule of each built-in function for the call form.
-void check_call(SpecParser& p, const Expr& call, std::int32_t line) {
+void check_call(const Expr& call, std::int32_t line) {
   const std::string& f = call.text;
   const std::size_t n = call.children.size();
   if (f == "all" || f == "any") compile_error(line, "'" + f + "' needs the form " + f + "(x in a: e)");
@@ -51,7 +51,6 @@ void check_call(SpecParser& p, const Expr& call, std::int32_t line) {
   else if (f == "defined") ok = n == 1 && call.children[0]->kind == ExprKind::Name;
   else if (f == "min" || f == "max" || f == "sum" || f == "distinct") ok = n >= 1;
   else compile_error(line, "unknown function '" + f + "'");
-  (void)p;
   if (!ok) compile_error(line, "wrong arguments for function '" + f + "'");
 }
 
@@ -145,7 +144,7 @@ ExprPtr parsePrimary(SpecParser& p) {
           }
         }
         c.expectSymbol(")");
-        check_call(p, *call, line);
+        check_call(*call, line);
         return call;
       }
       ExprPtr e = make(ExprKind::Name, line);
