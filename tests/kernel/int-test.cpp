@@ -229,6 +229,21 @@ TEST(IntConstraints, BooleanAgainstBruteForce) {
   }
 }
 
+TEST(IntConstraints, OrderAgainstBruteForce) {
+  // (b = 0 and s0 + p0 <= s1) or (b = 1 and s1 + p1 <= s0), b as a 0/1 integer.
+  const IntSet b(0, 1);
+  for (int p0 : {0, 1, 2})
+    for (int p1 : {1, 3}) {
+      check("order", {IntSet(0, 4), holes, b}, [=](Model& m) {
+        BoolVar c(m, 0, 1);
+        channel(m, c, m.x[2]);
+        (void)Int::Order::OrderProp::post(m, m.x[0], m.x[1], c, p0, p1);
+      }, [=](const Tuple& t) {
+        return t[2] == 0 ? t[0] + p0 <= t[1] : t[1] + p1 <= t[0];
+      });
+    }
+}
+
 TEST(IntConstraints, DomainTellsAndTies) {
   check("dom set", {holes}, [](Model& m) { dom(m, m.x[0], IntSet({-3, 0, 1, 3})); },
         [](const Tuple& t) { return t[0] == -3 || t[0] == 0 || t[0] == 3; });

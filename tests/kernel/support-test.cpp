@@ -4,6 +4,7 @@
 
 #include "kernel/exception.h"
 #include "kernel/support/args.h"
+#include "kernel/support/shared-array.h"
 
 namespace Tarvane {
 namespace {
@@ -78,6 +79,31 @@ TEST(Region, ArraysStayValidUntilTheRegionEnds) {
 TEST(Region, HugeRequestRaisesMemoryExhausted) {
   Region r;
   EXPECT_THROW(r.alloc<double>(1LL << 60), MemoryExhausted);
+}
+
+int liveObjects = 0;
+struct Tracked : SharedHandle::Object {
+  Tracked() { ++liveObjects; }
+  ~Tracked() override { --liveObjects; }
+};
+
+TEST(SharedArray, CopiesShareAndTheLastHandleFrees) {
+  SharedArray<int> a(IntArgs{4, 5, 6});
+  SharedArray<int> b = a;
+  b[1] = 50;
+  EXPECT_EQ(a[1], 50) << "copies share one array";
+  EXPECT_EQ(a.size(), 3);
+  EXPECT_EQ(SharedArray<int>().size(), 0);
+  {
+    SharedHandle h(new Tracked);
+    SharedHandle g;
+    g = h;
+    h.release();
+    EXPECT_EQ(liveObjects, 1);
+    g = g;  // self-assignment keeps the object
+    EXPECT_EQ(liveObjects, 1);
+  }
+  EXPECT_EQ(liveObjects, 0);
 }
 
 }  // namespace
