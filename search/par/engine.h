@@ -37,7 +37,8 @@
 // on kernel spaces (search/par/parallel.h) and on small synthetic trees in the
 // tests. A policy provides:
 //   typename Node, typename Choice
-//   static NodeStatus status(Node&)          propagate and classify
+//   static NodeStatus status(Node&, unsigned long long& propagations)
+//                                           propagate, count, classify
 //   static const Choice* choice(Node&)      caller deletes it via dispose
 //   static unsigned int alternatives(const Choice&)
 //   static Node* clone(Node&)               may modify the source
@@ -65,6 +66,7 @@ enum class NodeStatus { Failed, Solved, Branch };
 
 /// Counters of a search, summed over the workers.
 struct WorkStatistics {
+  unsigned long long propagate = 0;  ///< propagator runs
   unsigned long long node = 0;       ///< nodes propagated
   unsigned long long fail = 0;       ///< failed nodes
   unsigned long long solutions = 0;  ///< solutions found (B&B: improvements)
@@ -77,8 +79,8 @@ class WorkStealingEngine {
 public:
   using Node = typename Tree::Node;
   using Choice = typename Tree::Choice;
-  /// Asked before every node with the asking worker's own counters; true stops
-  /// the whole search. Called concurrently by every worker.
+  /// Asked before every node with the counters of the whole search so far;
+  /// true stops the search. Called concurrently by every worker.
   using StopTest = std::function<bool(const WorkStatistics&)>;
 
   /// Takes ownership of root and starts the workers at once. threads is the
@@ -136,8 +138,7 @@ private:
     std::mutex m;
     std::deque<Entry> stack;
     std::atomic<bool> idle{false};
-    Counter node, fail, solutions, steals, depth;
-    WorkStatistics local;  // the worker's own view for the stop test
+    Counter propagate, node, fail, solutions, steals, depth;
     // Admission cache: the generation the last decision was made for.
     unsigned long long seen = ~0ull;
     bool admitted = true;
@@ -259,6 +260,7 @@ WorkStatistics WorkStealingEngine<Tree>::statistics() const {
   WorkStatistics s;
   for (unsigned int i = 0; i < n_; ++i) {
     const Worker& w = workers_[i];
+    s.propagate += w.propagate.get();
     s.node += w.node.get();
     s.fail += w.fail.get();
     s.solutions += w.solutions.get();
@@ -394,7 +396,10 @@ void WorkStealingEngine<Tree>::solution(Worker& w, Work& work) {
     Tree::dispose(copy);
     // Someone improved meanwhile: s counts only if it beats that too.
     Tree::constrain(*s, *b);
-    if (Tree::status(*s) != NodeStatus::Solved) {
+    unsigned long long props = 0;
+    NodeStatus st = Tree::status(*s, props);
+    w.propagate.add(props);
+    if (st != NodeStatus::Solved) {
       Tree::dispose(s);
       return;
     }
@@ -425,7 +430,7 @@ void WorkStealingEngine<Tree>::run(unsigned int i) {
         continue;
       }
     }
-    if (stop_ && stop_(w.local)) {
+    if (stop_ && stop_(statistics())) {
       Tree::dispose(work.node);
       work.node = nullptr;
       {
@@ -446,19 +451,18 @@ void WorkStealingEngine<Tree>::run(unsigned int i) {
       }
       Tree::constrain(*work.node, *b);
     }
-    NodeStatus st = Tree::status(*work.node);
+    unsigned long long props = 0;
+    NodeStatus st = Tree::status(*work.node, props);
+    w.propagate.add(props);
     w.node.add();
-    w.local.node++;
     w.depth.max(work.depth);
     switch (st) {
       case NodeStatus::Failed:
         w.fail.add();
-        w.local.fail++;
         Tree::dispose(work.node);
         work.node = nullptr;
         break;
       case NodeStatus::Solved:
-        w.local.solutions++;
         solution(w, work);
         break;
       case NodeStatus::Branch:

@@ -40,8 +40,9 @@ struct Queens {
   struct Choice {
     unsigned int alts;
   };
-  static NodeStatus status(Node& s) {
+  static NodeStatus status(Node& s, unsigned long long& propagations) {
     if (status_hook) status_hook();
+    ++propagations;
     std::size_t k = s.q.size();
     for (std::size_t i = 0; i + 1 < k; ++i) {
       int d = s.q[k - 1] - s.q[i];
@@ -222,7 +223,7 @@ TEST(WorkStealing, WorkersFollowTheRequest) {
 }
 
 TEST(WorkStealing, StopAndEarlyDeletion) {
-  // A stop test that fires after 50 nodes of one worker ends the search early.
+  // A stop test that fires after 50 nodes ends the search early.
   Engine stopped(root(10), 2, WorkerControl(), false,
                  [](const WorkStatistics& s) { return s.node >= 50; });
   while (Queens::Node* s = stopped.next()) delete s;
