@@ -68,7 +68,7 @@ void run_sections(ReaderState& state, const Statement& st) {
         sc.readToken();
         if (!st.storeName.empty()) state.define(st.storeName, Value::ofString(std::string(token)));
         endDescription = quoted_terminators(st.literals);
-        endPos = sc.position();
+        endPos = linePos;
         break;
       }
     }
