@@ -4,21 +4,20 @@
 // per-pair lower bounds also requires dist(x_i, x_j) >= L[i][j].
 #pragma once
 
-#include <atomic>
 #include <functional>
 
 #include "kernel/int.h"
-#include "int/support/shared-array.h"
+#include "kernel/support/shared-array.h"
 
 namespace Tarvane {
 
 /// A distance between the points 0 .. N-1, given as a symmetric matrix with
 /// a zero diagonal or as a function. Copies share one reference-counted
 /// object; propagators hold their own copy.
-class IntDistance {
+class IntDistance : public SharedHandle {
 public:
   /// The shared object behind the handles.
-  class Data {
+  class Data : public SharedHandle::Object {
   public:
     Data(int n, const IntArgs& m);
     Data(int n, std::function<int(int, int)> f);
@@ -28,8 +27,6 @@ public:
     SharedArray<int> matrix;
     /// The function; empty in the matrix form.
     std::function<int(int, int)> function;
-    /// Handles sharing this object.
-    std::atomic<int> use{1};
   };
 
   /// Matrix form. Throws Int::OutOfLimits ("IntDistance") for N outside
@@ -40,19 +37,15 @@ public:
   /// Function form (symmetry not required). Throws Int::OutOfLimits for N
   /// outside 1 .. 2147483646 and InvalidFunction for an empty function.
   IntDistance(int n, std::function<int(int, int)> f);
-  IntDistance(const IntDistance& d) noexcept;
-  IntDistance& operator=(const IntDistance& d) noexcept;
-  ~IntDistance();
 
   /// Number of points.
-  int size() const noexcept { return data_->n; }
+  int size() const noexcept { return data()->n; }
   /// dist(i, j). In the function form a result outside 0 .. 2147483646, or a
   /// non-zero result for i = j, throws ("IntDistance::operator()").
   int operator()(int i, int j) const;
 
 private:
-  void release() noexcept;
-  Data* data_;
+  Data* data() const noexcept { return static_cast<Data*>(object()); }
 };
 
 /// The two decompositions of minimum_distance.

@@ -47,8 +47,8 @@ std::size_t AdvisorForward::dispose(Space& home) {
   advisors.dispose(home);
   home.free(caches, pairs());
   home.free(modified, words());
-  dist.~IntDistance();
-  L.~SharedArray<int>();
+  dist.release();
+  L.release();
   (void)Propagator::dispose(home);
   return sizeof(*this);
 }

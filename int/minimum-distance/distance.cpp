@@ -1,5 +1,6 @@
 // IntDistance: argument checks, sharing and evaluation.
 #include <new>
+#include <utility>
 
 #include "int/minimum-distance.h"
 
@@ -15,8 +16,21 @@ IntDistance::Data::Data(int n0, const IntArgs& m) : n(n0), matrix(m) {}
 
 IntDistance::Data::Data(int n0, std::function<int(int, int)> f) : n(n0), function(std::move(f)) {}
 
-IntDistance::IntDistance(int n, const IntArgs& m) {
+namespace {
+/// Allocates a shared object, reporting failure as MemoryExhausted.
+template <class... A>
+IntDistance::Data* make_data(A&&... a) {
+  auto* d = new (std::nothrow) IntDistance::Data(std::forward<A>(a)...);
+  if (d == nullptr) throw MemoryExhausted();
+  return d;
+}
+
+int checked_points(int n) {
   if (n <= 0 || n > maxEntry) throw Int::OutOfLimits("IntDistance");
+  return n;
+}
+
+const IntArgs& checked_matrix(int n, const IntArgs& m) {
   if (static_cast<long long>(m.size()) != static_cast<long long>(n) * n) throw Int::ArgumentSizeMismatch("IntDistance");
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) {
@@ -24,39 +38,25 @@ IntDistance::IntDistance(int n, const IntArgs& m) {
       if (!in_range(v)) throw Int::OutOfLimits("IntDistance");
       if ((i == j && v != 0) || v != m[j * n + i]) throw Int::IllegalOperation("IntDistance");
     }
-  data_ = new (std::nothrow) Data(n, m);
-  if (data_ == nullptr) throw MemoryExhausted();
+  return m;
 }
 
-IntDistance::IntDistance(int n, std::function<int(int, int)> f) {
-  if (n <= 0 || n > maxEntry) throw Int::OutOfLimits("IntDistance");
+std::function<int(int, int)>&& checked_function(std::function<int(int, int)>& f) {
   if (!f) throw InvalidFunction("IntDistance");
-  data_ = new (std::nothrow) Data(n, std::move(f));
-  if (data_ == nullptr) throw MemoryExhausted();
+  return std::move(f);
 }
+}  // namespace
 
-IntDistance::IntDistance(const IntDistance& d) noexcept : data_(d.data_) {
-  data_->use.fetch_add(1, std::memory_order_relaxed);
-}
+IntDistance::IntDistance(int n, const IntArgs& m)
+    : SharedHandle(make_data(checked_points(n), checked_matrix(checked_points(n), m))) {}
 
-IntDistance& IntDistance::operator=(const IntDistance& d) noexcept {
-  if (data_ != d.data_) {
-    d.data_->use.fetch_add(1, std::memory_order_relaxed);
-    release();
-    data_ = d.data_;
-  }
-  return *this;
-}
-
-IntDistance::~IntDistance() { release(); }
-
-void IntDistance::release() noexcept {
-  if (data_->use.fetch_sub(1, std::memory_order_acq_rel) == 1) delete data_;
-}
+IntDistance::IntDistance(int n, std::function<int(int, int)> f)
+    : SharedHandle(make_data(checked_points(n), checked_function(f))) {}
 
 int IntDistance::operator()(int i, int j) const {
-  if (!data_->function) return data_->matrix[static_cast<int>(static_cast<long long>(i) * data_->n + j)];
-  const int r = data_->function(i, j);
+  const Data* d = data();
+  if (!d->function) return d->matrix[static_cast<int>(static_cast<long long>(i) * d->n + j)];
+  const int r = d->function(i, j);
   if (!in_range(r)) throw Int::OutOfLimits("IntDistance::operator()");
   if (i == j && r != 0) throw Int::IllegalOperation("IntDistance::operator()");
   return r;

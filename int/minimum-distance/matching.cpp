@@ -18,7 +18,7 @@ Actor* Matching::copy(Space& home) { return new (home) Matching(home, *this); }
 
 std::size_t Matching::dispose(Space& home) {
   home.ignore(*this, AP_DISPOSE);
-  dist.~IntDistance();
+  dist.release();
   (void)Base::dispose(home);
   return sizeof(*this);
 }

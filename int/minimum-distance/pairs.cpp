@@ -140,7 +140,7 @@ Actor* Pair::copy(Space& home) { return new (home) Pair(home, *this); }
 
 std::size_t Pair::dispose(Space& home) {
   home.ignore(*this, AP_DISPOSE);
-  dist.~IntDistance();
+  dist.release();
   (void)Base::dispose(home);
   return sizeof(*this);
 }
@@ -195,8 +195,8 @@ Actor* Finalize::copy(Space& home) { return new (home) Finalize(home, *this); }
 
 std::size_t Finalize::dispose(Space& home) {
   home.ignore(*this, AP_DISPOSE);
-  dist.~IntDistance();
-  L.~SharedArray<int>();
+  dist.release();
+  L.release();
   (void)Base::dispose(home);
   return sizeof(*this);
 }
