@@ -1,6 +1,7 @@
 // Expression parser.
 #include "instance/spec/expressions.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace Tarvane::Instance {
@@ -36,6 +37,21 @@ ExprPtr make(ExprKind kind, std::int32_t line) {
   auto e = std::make_unique<Expr>();
   e->kind = kind;
   e->line = line;
+  return e;
+}
+
+// The depth counter bounds how deep the parser itself recurses, but a chain of
+// operators gives its levels back once it is complete, so chains nested in
+// parentheses could still build a tree far deeper than the counter allows.
+// Every later pass (static checks, evaluation, destruction) recurses over the
+// tree, so its height is bounded too.
+constexpr std::int32_t maxTreeHeight = 4 * nestingLimit;
+
+ExprPtr sealed(SpecParser& p, ExprPtr e) {
+  std::int32_t below = 0;
+  for (const ExprPtr& c : e->children) below = std::max(below, c->height);
+  e->height = below + 1;
+  if (e->height > maxTreeHeight) p.cursor.fail("expressions are nested too deeply");
   return e;
 }
 
@@ -75,7 +91,7 @@ ExprPtr parseComprehension(SpecParser& p, std::string function, std::int32_t lin
   e->variable = std::move(var);
   e->children.push_back(std::move(collection));
   e->children.push_back(std::move(body));
-  return e;
+  return sealed(p, std::move(e));
 }
 
 ExprPtr parsePrimary(SpecParser& p) {
@@ -145,7 +161,7 @@ ExprPtr parsePrimary(SpecParser& p) {
         }
         c.expectSymbol(")");
         check_call(*call, line);
-        return call;
+        return sealed(p, std::move(call));
       }
       ExprPtr e = make(ExprKind::Name, line);
       e->text = std::move(name);
@@ -170,7 +186,7 @@ ExprPtr parseUnary(SpecParser& p) {
     e->text = c.current().text;
     c.advance();
     e->children.push_back(parseUnary(p));
-    result = std::move(e);
+    result = sealed(p, std::move(e));
   } else {
     result = parsePrimary(p);
     int parts = 0;
@@ -182,14 +198,14 @@ ExprPtr parseUnary(SpecParser& p) {
         ExprPtr e = make(ExprKind::Field, result->line);
         e->text = c.readName("a field name");
         e->children.push_back(std::move(result));
-        result = std::move(e);
+        result = sealed(p, std::move(e));
       } else {
         c.advance();
         ExprPtr e = make(ExprKind::Index, result->line);
         e->children.push_back(std::move(result));
         e->children.push_back(parseExpression(p, 0));
         c.expectSymbol("]");
-        result = std::move(e);
+        result = sealed(p, std::move(e));
       }
     }
     p.exprDepth -= parts;
@@ -200,7 +216,7 @@ ExprPtr parseUnary(SpecParser& p) {
       c.advance();
       e->children.push_back(std::move(result));
       e->children.push_back(parseUnary(p));
-      result = std::move(e);
+      result = sealed(p, std::move(e));
     }
   }
   --p.exprDepth;
@@ -221,7 +237,7 @@ ExprPtr parseExpression(SpecParser& p, int minPrecedence) {
     c.advance();
     e->children.push_back(std::move(left));
     e->children.push_back(parseExpression(p, o->precedence + 1));
-    left = std::move(e);
+    left = sealed(p, std::move(e));
   }
   p.exprDepth -= operators;
   return left;

@@ -101,6 +101,7 @@ struct Expr {
   std::string text;               ///< see ExprKind
   std::string variable;           ///< variable bound by a comprehension
   std::int32_t line = 0;          ///< spec line of the node's first token
+  std::int32_t height = 1;        ///< levels of the tree from this node down (at most 1,024)
   // Binding, set by the static checks:
   std::int32_t slot = -1;         ///< index into the check's slots for a name a check ranges over
   const Statement* records = nullptr;  ///< repeat whose records this expression denotes

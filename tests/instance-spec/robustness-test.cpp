@@ -41,6 +41,23 @@ TEST(SpecRobustness, DeepAndUnterminatedConstructsFailCleanly) {
   EXPECT_EQ(SpecTest::error_of(power), "t:1: expressions are nested too deeply");
 }
 
+TEST(SpecRobustness, ChainsInsideParenthesesCannotBuildADeepTree) {
+  // A finished operator chain gives its nesting levels back, so parentheses
+  // around ever longer chains stack them into a tree tens of thousands of
+  // levels deep; that once overflowed the stack of the later passes.
+  std::string stacked = "a";
+  for (int level = 0; level < 240; ++level) {
+    stacked = "(" + stacked;
+    for (int i = 0; i < 10 + level; ++i) stacked += " + a";
+    stacked += ")";
+  }
+  EXPECT_EQ(SpecTest::error_of("let v = " + stacked), "t:1: expressions are nested too deeply");
+  // Two full chains on top of each other are still fine.
+  std::string chain;
+  for (int i = 0; i < 200; ++i) chain += " + a";
+  EXPECT_EQ(SpecTest::error_of("let v = (a" + chain + ")" + chain), "compiled");
+}
+
 TEST(SpecRobustness, RandomTextsEndInOneError) {
   // Random bytes and random shuffles of spec tokens: each either compiles or
   // throws one Error in the "SOURCE:LINE: MESSAGE" form.
