@@ -197,7 +197,7 @@ ExecStatus Mult::propagate(Space& home, const ModEventDelta&) {
     long long p[4] = {a * c, a * d, b * c, b * d};
     if (!ch(tell_in(home, x2, Iv{*std::min_element(p, p + 4), *std::max_element(p, p + 4)}))) return ES_FAILED;
     if (x2.min() > 0 || x2.max() < 0) {
-      if (!ch(x0.nq(home, 0LL)) || !ch(x1.nq(home, 0LL))) return ES_FAILED;
+      if (!ch(tell_nq(home, x0, 0LL)) || !ch(tell_nq(home, x1, 0LL))) return ES_FAILED;
     }
     if (!ch(tell_in(home, x0, factor(x2.min(), x2.max(), x1)))) return ES_FAILED;
     if (!ch(tell_in(home, x1, factor(x2.min(), x2.max(), x0)))) return ES_FAILED;
@@ -258,7 +258,7 @@ Iv dividend(long long e, long long f, Iv p) noexcept {
 }  // namespace
 
 ExecStatus Div::post(Home home, IntView x0, IntView x1, IntView x2) {
-  if (me_failed(x1.nq(home, 0LL))) return ES_FAILED;
+  if (me_failed(tell_nq(home, x1, 0LL))) return ES_FAILED;
   (void)new (home) Div(home, x0, x1, x2);
   return ES_OK;
 }
@@ -267,7 +267,7 @@ ExecStatus Div::propagate(Space& home, const ModEventDelta&) {
   Changes ch;
   do {
     ch.reset();
-    if (!ch(x1.nq(home, 0LL))) return ES_FAILED;
+    if (!ch(tell_nq(home, x1, 0LL))) return ES_FAILED;
     long long a = x0.min(), b = x0.max(), c = x1.min(), d = x1.max();
     Iv neg = negative_part(c, d), pos = positive_part(c, d);
     if (!ch(tell_in(home, x2, hull(trunc_quotient(a, b, neg), trunc_quotient(a, b, pos))))) return ES_FAILED;
@@ -293,7 +293,7 @@ ExecStatus Div::propagate(Space& home, const ModEventDelta&) {
 // ---- remainder ----
 
 ExecStatus Mod::post(Home home, IntView x0, IntView x1, IntView x2) {
-  if (me_failed(x1.nq(home, 0LL))) return ES_FAILED;
+  if (me_failed(tell_nq(home, x1, 0LL))) return ES_FAILED;
   (void)new (home) Mod(home, x0, x1, x2);
   return ES_OK;
 }
@@ -302,7 +302,7 @@ ExecStatus Mod::propagate(Space& home, const ModEventDelta&) {
   Changes ch;
   do {
     ch.reset();
-    if (!ch(x1.nq(home, 0LL))) return ES_FAILED;
+    if (!ch(tell_nq(home, x1, 0LL))) return ES_FAILED;
     if (x0.assigned() && x1.assigned()) {
       if (me_failed(x2.eq(home, static_cast<long long>(x0.val()) % x1.val()))) return ES_FAILED;
       return home.ES_SUBSUMED(*this);

@@ -62,6 +62,14 @@ bool intersect(const View0& x, const View1& y) {
   return false;
 }
 
+/// x != n; fails on a view assigned to n (whatever the variable's own
+/// tell does in that case).
+template <class View>
+ModEvent tell_nq(Space& home, View& x, long long n) {
+  if (x.assigned()) return x.val() == n ? ME_INT_FAILED : ME_INT_NONE;
+  return x.nq(home, n);
+}
+
 /// Records whether any tell of a propagation round changed a domain, so
 /// that propagators can repeat their rules until nothing moves.
 class Changes {
