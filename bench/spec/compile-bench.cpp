@@ -65,8 +65,11 @@ int main(int argc, char** argv) {
   std::printf("spec compile, ~10,000 statements (%zu bytes): %.3f ms\n", large.size(), tl * 1e3);
   std::printf("spec compile, ~100,000 statements (%zu bytes): %.3f ms\n", huge.size(), th * 1e3);
   std::printf("time ratio 10,000 / 1,000: %.2f (linear: about 10)\n", tl / ts);
-  // The step from 1,000 statements leaves the processor caches; the next step
-  // shows whether the growth beyond that is linear.
+  // The work itself grows linearly (instruction counts under callgrind grow
+  // by the same factor as the spec). A 1,000-statement spec stays in the
+  // processor caches while larger ones do not, so on a busy machine the
+  // first ratio shows memory latency as well; the second compares two sizes
+  // that both live in main memory.
   std::printf("time ratio 100,000 / 10,000: %.2f (linear: about 10)\n", th / tl);
   return 0;
 }
