@@ -41,7 +41,7 @@ std::vector<std::int64_t> ints(const Data& d, const std::string& name) {
 
 }  // namespace
 
-TEST(Diagnostics, FullLayoutWithContextAndSpecLine) {
+TEST(ReadDiagnostics, FullLayoutWithContextAndSpecLine) {
   std::string spec = "# reads five records\n\n\n\n\nrepeat 5 {\n  x: int\n}\n";
   std::string input = "1\n2\nabcdefg\n4\n5\n";
   // The caret stands under the offending token at column 1 here; pad the line
@@ -60,7 +60,7 @@ TEST(Diagnostics, FullLayoutWithContextAndSpecLine) {
             "  spec: spec.txt:7");
 }
 
-TEST(Diagnostics, PositionsAtEdgesOfTheInput) {
+TEST(ReadDiagnostics, PositionsAtEdgesOfTheInput) {
   // Error at the very start: column 1, caret right after the bar.
   EXPECT_EQ(error("x: int", "?"),
             "data.txt:1:1: expected int, found '?'\n     1 | ?\n       | ^\n  while reading: x\n  spec: spec.txt:1");
@@ -79,7 +79,7 @@ TEST(Diagnostics, PositionsAtEdgesOfTheInput) {
   EXPECT_NE(error("repeat until eof { x: int }", "1 2 3 q").find("while reading: repeat [4] > x"), std::string::npos);
 }
 
-TEST(Evaluation, ArithmeticComparisonsAndFunctions) {
+TEST(ReadEvaluation, ArithmeticComparisonsAndFunctions) {
   struct Case {
     const char* expr;
     const char* result;  // decimal value, or the error message
@@ -144,7 +144,7 @@ TEST(Evaluation, ArithmeticComparisonsAndFunctions) {
   EXPECT_EQ(message("list e: float until \"end\"\nlet s = sum(e)", "1.5 end"), "'sum' takes integers");
 }
 
-TEST(Evaluation, CountsAndWorkBudget) {
+TEST(ReadEvaluation, CountsAndWorkBudget) {
   EXPECT_EQ(read("param n = 0\na[n]: int", "").size("a"), 0);
   struct Case {
     const char* count;
@@ -166,7 +166,7 @@ TEST(Evaluation, CountsAndWorkBudget) {
   EXPECT_EQ(read("list a: int until eol\nlet s = sum(x in a: x)", input).integer("s"), 2000);
 }
 
-TEST(Evaluation, ChecksOverRecords) {
+TEST(ReadEvaluation, ChecksOverRecords) {
   std::string spec =
       "n: int\nrepeat n as nodes {\n  each node\n  x: int\n  y: int\n}\ncheck node.x < node.y \"x below y\"\n";
   EXPECT_EQ(read(spec, "2\n1 2\n3 4\n").size("x"), 2);
@@ -181,7 +181,51 @@ TEST(Evaluation, ChecksOverRecords) {
   EXPECT_EQ(read("repeat 0 as rs { r: int }\ncheck r > 0", "").size("r"), 0);
 }
 
-TEST(Statements, ParamsListsIndexExpect) {
+TEST(ReadEvaluation, RecordsFieldsAndFailureDescriptions) {
+  std::string spec =
+      "n: int\n"
+      "repeat n as nodes {\n"
+      "  each node\n"
+      "  k: int\n"
+      "  repeat k as arcs { each arc\n to: int }\n"
+      "}\n"
+      "let second = nodes[1].k\n"
+      "let arcsOfSecond = size(nodes[1].arcs)\n"
+      "let firstTarget = nodes[1].arcs[0].to\n"
+      "let total = sum(x in nodes: x.k)\n"
+      "let known = defined(nodes) + defined(nothing)\n";
+  Data d = read(spec, "2\n1 5\n2 6 7\n");
+  EXPECT_EQ(d.integer("second"), 2);
+  EXPECT_EQ(d.integer("arcsOfSecond"), 2);
+  EXPECT_EQ(d.integer("firstTarget"), 6);
+  EXPECT_EQ(d.integer("total"), 3);
+  EXPECT_EQ(d.integer("known"), 1);
+  EXPECT_EQ(d.integer("to", IntArgs{1, 1}), 7);
+
+  struct Case {
+    const char* tail;   // statement appended to the spec
+    const char* first;  // first line of the error, without its position
+  } cases[] = {
+      {"let bad = nodes[2].k", "index 2 is out of range for 'nodes' (size 2, indices start at 0)"},
+      {"check arc.to < 7", "check failed for record 2 of 'arcs' in record 2 of 'nodes'"},
+      {"check all(a in nodes[1].arcs: a.to < 7) \"small\"", "check failed for record 2 of 'arcs': small"},
+      {"check node.k < 2", "check failed for record 2 of 'nodes'"},
+      {"check all(x in k: x < 2)", "check failed for record 2 of 'nodes'"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(message(spec + c.tail, "2\n1 5\n2 6 7\n"), c.first) << c.tail;
+  // A failing record is located at its start in the input.
+  std::string e = error(spec + "check node.k < 2", "2\n1 5\n  2 6 7\n");
+  EXPECT_EQ(e.substr(0, 13), "data.txt:3:3:") << e;
+
+  // Without records names the levels are written one after the other.
+  std::string unnamed = "repeat 2 { m: int\n repeat m { v: int } }\ncheck v > 0";
+  EXPECT_EQ(message(unnamed, "1 4 2 5 0"), "check failed for record 2 of record 2 of 'v'");
+  EXPECT_EQ(message("repeat 2 as rs { v: int }\ncheck v[0] > 0", "1 2"),
+            "only arrays can be indexed, not 'v', which is one value of each record here; to index the records, "
+            "use 'rs[0].v'");
+}
+
+TEST(ReadStatements, ParamsListsIndexExpect) {
   Params p;
   p.set("k", "2.5");
   EXPECT_EQ(message("param k = 1", "", p), "parameter 'k' must be an integer, not '2.5'");
@@ -212,7 +256,7 @@ TEST(Statements, ParamsListsIndexExpect) {
   EXPECT_EQ(ints(read("a[2]: int offset -1", "1 2"), "a"), (std::vector<std::int64_t>{0, 1}));
 }
 
-TEST(Statements, RepeatsAndEmptyRepetitions) {
+TEST(ReadStatements, RepeatsAndEmptyRepetitions) {
   Data d = read("repeat 0 { x: int }", "");
   EXPECT_EQ(d.depth("x"), 1);
   EXPECT_EQ(d.size("x"), 0);
@@ -233,7 +277,7 @@ TEST(Statements, RepeatsAndEmptyRepetitions) {
   EXPECT_EQ(message("repeat until \"END\" { v: int }", "1 2"), "expected 'END' before end of input");
 }
 
-TEST(Matrices, LayoutsAndAlphabets) {
+TEST(ReadMatrices, LayoutsAndAlphabets) {
   auto matrix = [](const char* layout, const char* input, int k = 3) {
     return ints(read("m[" + std::to_string(k) + "][" + std::to_string(k) + "]: int layout \"" + layout + "\"", input),
                 "m");
@@ -270,7 +314,7 @@ TEST(Matrices, LayoutsAndAlphabets) {
             "integer overflow in the value of a symbol");
 }
 
-TEST(Sections, CasesOrderAndFailures) {
+TEST(ReadSections, CasesOrderAndFailures) {
   std::string spec =
       "sections {\n"
       "  \"SIZE {n:int}\"\n"
@@ -291,7 +335,7 @@ TEST(Sections, CasesOrderAndFailures) {
   EXPECT_EQ(read("sections skip other { \"N {n:int}\" }", "hello\nN 4\nbye").integer("n"), 4);
 }
 
-TEST(Instances, SelectionCatalogAndFailures) {
+TEST(ReadInstances, SelectionCatalogAndFailures) {
   std::string spec = "instances {\n  line \"name {name:word}\"\n  k: int\n  v[k]: int\n  check sum(v) > 0\n}\n";
   std::string input = "name a\n2 1 2\nname b\n1 0\nname c\n1 5\n";
   EXPECT_EQ(message(spec, input),
@@ -324,7 +368,7 @@ TEST(Instances, SelectionCatalogAndFailures) {
   EXPECT_NE(e.find("\n  after an earlier error in the instance: small"), std::string::npos) << e;
 }
 
-TEST(BadInput, EveryMalformedFileGivesOnePositionedError) {
+TEST(ReadBadInput, EveryMalformedFileGivesOnePositionedError) {
   std::string spec = "n: int\nrepeat n { a: int\n b: float }\n";
   EXPECT_EQ(read(spec, "2\r\n1 2.5\r\n3 4\r\n").number("b", IntArgs{1}), 4.0);
   struct Case {

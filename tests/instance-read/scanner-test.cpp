@@ -21,7 +21,7 @@ std::vector<std::string> tokens(Scanner& sc) {
 
 }  // namespace
 
-TEST(Scanner, ClassesDecideTokens) {
+TEST(ReadScanner, ClassesDecideTokens) {
   Scanner plain("1,2,3", "in");
   EXPECT_EQ(tokens(plain), (std::vector<std::string>{"1,2,3"}));
   Scanner sep("1,2,3", "in");
@@ -36,7 +36,7 @@ TEST(Scanner, ClassesDecideTokens) {
   EXPECT_EQ(tokens(both), (std::vector<std::string>{"a", "b"}));
 }
 
-TEST(Scanner, ReadIntegerBoundsAndNeighbours) {
+TEST(ReadScanner, ReadIntegerBoundsAndNeighbours) {
   struct Case {
     const char* input;
     bool ok;
@@ -74,7 +74,7 @@ TEST(Scanner, ReadIntegerBoundsAndNeighbours) {
   EXPECT_EQ(v, 1);
 }
 
-TEST(Scanner, CommentAndStopPrefixes) {
+TEST(ReadScanner, CommentAndStopPrefixes) {
   const char* text = "a # not a comment\n  # comment\ncomments x\nc 1\nEOF\nlater";
   Scanner sc(text, "in");
   sc.addComment("#");
@@ -91,7 +91,7 @@ TEST(Scanner, CommentAndStopPrefixes) {
   EXPECT_EQ(tokens(both), (std::vector<std::string>{"2"}));
 }
 
-TEST(Scanner, TypedValues) {
+TEST(ReadScanner, TypedValues) {
   struct Case {
     const char* input;
     int kind;
@@ -121,7 +121,7 @@ TEST(Scanner, TypedValues) {
   EXPECT_EQ(rest.current(), '\n');
 }
 
-TEST(Scanner, LinesAndQuote) {
+TEST(ReadScanner, LinesAndQuote) {
   Scanner sc("a\r\nb\n\n  c", "in");
   sc.skipBlanks();
   sc.readToken();

@@ -19,7 +19,7 @@ const std::string dataDir = root + "/../shared/data/";
 
 Spec spec(const std::string& name) { return Spec::load(root + "/specs/" + name + ".spec"); }
 
-class RealFiles : public ::testing::Test {
+class SpecsRealFiles : public ::testing::Test {
 protected:
   void SetUp() override {
     if (!std::filesystem::is_directory(dataDir)) GTEST_SKIP() << "no data folder at " << dataDir;
@@ -45,7 +45,7 @@ std::int64_t at(const Data& d, const std::string& name, std::initializer_list<in
 
 }  // namespace
 
-TEST_F(RealFiles, TsplibEveryLayoutAndSection) {
+TEST_F(SpecsRealFiles, TsplibEveryLayoutAndSection) {
   struct Case {
     const char* file;
     int n;
@@ -93,7 +93,7 @@ TEST_F(RealFiles, TsplibEveryLayoutAndSection) {
   EXPECT_EQ(read("tsplib", "tsplib/HardATSPLIB_STSP_10.tsp").text("name"), "20_10");
 }
 
-TEST_F(RealFiles, DerivedColumnLayoutsEqualTheirRowTwins) {
+TEST_F(SpecsRealFiles, DerivedColumnLayoutsEqualTheirRowTwins) {
   // No real file uses the column layouts; relabelling a real file's format is
   // enough, since each column layout lists the values of its row twin.
   std::string text = read_file(dataDir + "tsplib/gr17.tsp");
@@ -105,7 +105,7 @@ TEST_F(RealFiles, DerivedColumnLayoutsEqualTheirRowTwins) {
   for (int i = 0; i < 17 * 17; ++i) EXPECT_EQ(original.ints("weights")[i], relabelled.ints("weights")[i]);
 }
 
-TEST_F(RealFiles, JobShopSingleAndCollection) {
+TEST_F(SpecsRealFiles, JobShopSingleAndCollection) {
   Data ft06 = read("jobshop", "orlib/ft06.txt");
   EXPECT_EQ(ft06.integer("jobs"), 6);
   EXPECT_EQ(at(ft06, "machine", {0, 0}), 2);
@@ -135,7 +135,7 @@ TEST_F(RealFiles, JobShopSingleAndCollection) {
   EXPECT_NE(e.find("the file has 82 instances; select one"), std::string::npos) << e;
 }
 
-TEST_F(RealFiles, TaillardAndBinPackingCollections) {
+TEST_F(SpecsRealFiles, TaillardAndBinPackingCollections) {
   Data fs1 = read("taillard-flowshop", "orlib/tai20_5.txt", "instance=1");
   EXPECT_EQ(fs1.integer("seed"), 873654221);
   EXPECT_EQ(fs1.integer("upper"), 1278);
@@ -163,7 +163,7 @@ TEST_F(RealFiles, TaillardAndBinPackingCollections) {
   EXPECT_EQ(read("binpacking", "orlib/binpack1.txt", "instance=20").integer("best"), 50);
 }
 
-TEST_F(RealFiles, ProjectSchedulingAndGrid) {
+TEST_F(SpecsRealFiles, ProjectSchedulingAndGrid) {
   Data j30 = read("psplib-sm", "psplib/j301_1.sm");
   EXPECT_EQ(j30.integer("jobs"), 32);
   EXPECT_EQ(j30.integer("horizon"), 158);
@@ -185,7 +185,7 @@ TEST_F(RealFiles, ProjectSchedulingAndGrid) {
   EXPECT_EQ(at(sudoku, "grid", {1, 1}), 0);
 }
 
-TEST_F(RealFiles, WrongSpecForAFileFailsWithAPositionedError) {
+TEST_F(SpecsRealFiles, WrongSpecForAFileFailsWithAPositionedError) {
   struct Case {
     const char* spec;
     const char* file;
@@ -204,7 +204,7 @@ TEST_F(RealFiles, WrongSpecForAFileFailsWithAPositionedError) {
   }
 }
 
-TEST(DerivedFiles, MultiModeProjectScheduling) {
+TEST(SpecsDerivedFiles, MultiModeProjectScheduling) {
   const std::string text =
       "************************************************************************\n"
       "jobs (incl. supersource/sink ):  4\n"
