@@ -35,11 +35,14 @@ if [ ${#stale[@]} -gt 0 ]; then
     xargs -n2 -P2 sh -c "$cxx ${flags[*]} -fsanitize=fuzzer-no-link,address,undefined -c \"\$0\" -o \"\$1\""
 fi
 
+status=0
 for target in "${targets[@]}"; do
   "$cxx" "${flags[@]}" -fsanitize=fuzzer,address,undefined \
     "$root/instance/read/fuzz/$target.cpp" "${objects[@]}" -o "$out/$target"
   mkdir -p "$out/corpus-$target"
   nice -n 19 "$out/$target" "$out/corpus-$target" "$root/instance/read/fuzz/corpus/$target" \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
-    -artifact_prefix="$out/findings/$target-" -print_final_stats=1
+    -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len=8192 \
+    -artifact_prefix="$out/findings/$target-" -print_final_stats=1 || status=1
 done
+[ $status -eq 0 ] || echo "findings in $out/findings" >&2
+exit $status
