@@ -46,6 +46,7 @@ double now() {
 template <class F>
 Sample in_child(F work) {
   Sample s;
+  std::fflush(stdout);  // a child that reopens stdout would flush our buffer again
   double start = now();
   pid_t pid = fork();
   if (pid == 0) {
