@@ -4,7 +4,8 @@
 // Every triangular layout is one of two reading orders -- row j holding the
 // columns after j (the upper-by-rows order) or the columns before j (the
 // lower-by-rows order) -- with or without the diagonal; each value read lands
-// at (j, k) and (k, j).
+// at (j, k), and the other triangle is mirrored from it once all are read.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -38,13 +39,35 @@ void row_columns(const Layout& l, std::int64_t j, std::int64_t k, std::int64_t& 
   }
 }
 
+/// Stores one value at (row, col) only; the other triangle is mirrored after
+/// reading, so the reading loop writes memory in order.
 void store(Value& m, std::int64_t k, std::int64_t row, std::int64_t col, const ScannedValue& v) {
-  std::size_t a = static_cast<std::size_t>(row * k + col), b = static_cast<std::size_t>(col * k + row);
-  if (m.type == TypeInt) {
-    m.ints[a] = m.ints[b] = v.i;
-  } else {
-    double d = v.type == 0 ? static_cast<double>(v.i) : v.f;
-    m.floats[a] = m.floats[b] = d;
+  std::size_t a = static_cast<std::size_t>(row * k + col);
+  if (m.type == TypeInt)
+    m.ints[a] = v.i;
+  else
+    m.floats[a] = v.type == 0 ? static_cast<double>(v.i) : v.f;
+}
+
+/// Copies the triangle that was read onto the other one, tile by tile so that
+/// the strided side stays in cache.
+template <class T>
+void mirror(std::vector<T>& cells, std::int64_t k, bool upperRead) {
+  constexpr std::int64_t tile = 64;
+  for (std::int64_t r0 = 0; r0 < k; r0 += tile) {
+    for (std::int64_t c0 = 0; c0 <= r0; c0 += tile) {
+      std::int64_t r1 = std::min(r0 + tile, k), c1 = std::min(c0 + tile, k);
+      for (std::int64_t r = r0; r < r1; ++r) {
+        for (std::int64_t c = c0; c < c1 && c < r; ++c) {
+          // (r, c) is below the diagonal, (c, r) above it.
+          std::size_t lower = static_cast<std::size_t>(r * k + c), upper = static_cast<std::size_t>(c * k + r);
+          if (upperRead)
+            cells[lower] = cells[upper];
+          else
+            cells[upper] = cells[lower];
+        }
+      }
+    }
   }
 }
 
@@ -103,6 +126,10 @@ void read_layout_field(ReaderState& state, const Statement& st, const Bounds& bo
       store(m, k, j, c, v);
     }
   }
+  if (m.type == TypeInt)
+    mirror(m.ints, k, layout->upperOrder);
+  else
+    mirror(m.floats, k, layout->upperOrder);
   m.sizes.push_back({static_cast<int>(k)});
   m.sizes.emplace_back(static_cast<std::size_t>(k), static_cast<int>(k));
   add_offset(state, offset, m);
