@@ -40,13 +40,16 @@ void order(Home home, IntVar s0, int p0, IntVar s1, int p1, BoolVar b, IntPropLe
   PostInfo pi(home);
   const long long min0 = s0.min(), max0 = s0.max(), min1 = s1.min(), max1 = s1.max();
   ExecStatus es = ES_OK;
-  if (max0 + p0 <= min1) {
+  // With zero durations both orders can hold at once (s0 = s1); a surely
+  // first task then decides b only when the other order is impossible.
+  const bool only0 = min1 + p1 > max0;  // task 1 cannot come first
+  const bool only1 = min0 + p0 > max1;  // task 0 cannot come first
+  if (max0 + p0 <= min1 && only0) {
     // Task 0 surely comes first.
     if (!decide(home, b, 0)) home.fail();
-  } else if (max1 + p1 <= min0) {
+  } else if (max1 + p1 <= min0 && only1) {
     if (!decide(home, b, 1)) home.fail();
-  } else if (min1 + p1 > max0) {
-    // Task 1 cannot come first.
+  } else if (only0) {
     if (!decide(home, b, 0)) {
       home.fail();
       return;
@@ -54,8 +57,7 @@ void order(Home home, IntVar s0, int p0, IntVar s1, int p1, BoolVar b, IntPropLe
     es = precedence(home, s0, p0, s1);
   } else if (b.assigned() && b.val() == 0) {
     es = precedence(home, s0, p0, s1);
-  } else if (min0 + p0 > max1) {
-    // Task 0 cannot come first.
+  } else if (only1) {
     if (!decide(home, b, 1)) {
       home.fail();
       return;

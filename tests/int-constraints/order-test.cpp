@@ -49,6 +49,9 @@ TEST(OrderPost, DecidedAtPosting) {
       {"both open", 0, 9, 2, 0, 9, 2, -1, -1, 1, 0},
       {"both open, b = 1", 0, 9, 2, 0, 9, 2, 1, 1, 1, 2},
       {"both open, b = 0", 0, 9, 2, 0, 9, 2, 0, 0, 1, 0},
+      // Zero durations: s1 = -1 is surely not after s0, yet s0 = s1 = -1
+      // satisfies both orders, so b stays open.
+      {"zero durations touching", -1, 4, 0, -1, -1, 0, -1, -1, 1, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -76,7 +79,8 @@ TEST(OrderPropagation, SolutionsMatchBruteForce) {
   for (int p0 : {0, 2, 3})
     for (int p1 : {1, 3})
       for (int b = -1; b <= 1; ++b) {
-        Model m(2, 0, 5);
+        Model m(2, 0, 6);
+        m.window(0, 0, 5);
         m.window(1, 1, 6);
         if (b >= 0) rel(m, m.b, IRT_EQ, b);
         order(m, m.x[0], p0, m.x[1], p1, m.b);
