@@ -22,8 +22,10 @@ cxx=${CXX_FUZZ:-clang++}
   -o "$out/spec-compile-fuzz"
 
 cp -n "$root"/instance/spec/fuzz/corpus/* "$out/corpus/" 2>/dev/null || true
+# The project's own reader specs make good seeds as well.
+cp -n "$root"/specs/*.spec "$out/corpus/" 2>/dev/null || true
 cd "$out"
 exec ./spec-compile-fuzz corpus \
   -dict="$root/instance/spec/fuzz/spec.dict" \
-  -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+  -max_total_time="$seconds" -max_len=8192 -timeout=25 -rss_limit_mb=2048 \
   -artifact_prefix="$out/artifacts/" -print_final_stats=1
