@@ -7,7 +7,9 @@
 // is subsumed once its views are assigned. A few rules also punch holes
 // where bounds reasoning proves a whole inner interval impossible (|x| >= k
 // removes -k+1 .. k-1 from x; a non-zero product removes 0 from both
-// factors). A divisor of zero is never a solution.
+// factors). Since those rules read holes (the smallest magnitude in a
+// domain), the propagators subscribe to domain changes. A divisor of zero is
+// never a solution.
 #pragma once
 
 #include "kernel/int/post.h"
@@ -37,8 +39,8 @@ void divmod(Home home, IntVar x0, IntVar x1, IntVar x2, IntVar x3, IntPropLevel 
 namespace Int::Arithmetic {
 
 /// |x0| = x1 on bounds.
-class Abs : public BinaryPropagator<IntView, PC_INT_BND> {
-  using Base = BinaryPropagator<IntView, PC_INT_BND>;
+class Abs : public BinaryPropagator<IntView, PC_INT_DOM> {
+  using Base = BinaryPropagator<IntView, PC_INT_DOM>;
 
 public:
   Abs(Home home, IntView x0, IntView x1) : Base(home, x0, x1) {}
@@ -64,8 +66,8 @@ using Min = NaryMinMax<false>;
 using Max = NaryMinMax<true>;
 
 /// x0 * x1 = x2 on bounds.
-class Mult : public TernaryPropagator<IntView, PC_INT_BND> {
-  using Base = TernaryPropagator<IntView, PC_INT_BND>;
+class Mult : public TernaryPropagator<IntView, PC_INT_DOM> {
+  using Base = TernaryPropagator<IntView, PC_INT_DOM>;
 
 public:
   Mult(Home home, IntView x0, IntView x1, IntView x2) : Base(home, x0, x1, x2) {}
@@ -76,8 +78,8 @@ public:
 };
 
 /// x0 * x0 = x1 on bounds.
-class Sqr : public BinaryPropagator<IntView, PC_INT_BND> {
-  using Base = BinaryPropagator<IntView, PC_INT_BND>;
+class Sqr : public BinaryPropagator<IntView, PC_INT_DOM> {
+  using Base = BinaryPropagator<IntView, PC_INT_DOM>;
 
 public:
   Sqr(Home home, IntView x0, IntView x1) : Base(home, x0, x1) {}
@@ -88,8 +90,8 @@ public:
 };
 
 /// x0 / x1 = x2 (truncating) on bounds.
-class Div : public TernaryPropagator<IntView, PC_INT_BND> {
-  using Base = TernaryPropagator<IntView, PC_INT_BND>;
+class Div : public TernaryPropagator<IntView, PC_INT_DOM> {
+  using Base = TernaryPropagator<IntView, PC_INT_DOM>;
 
 public:
   Div(Home home, IntView x0, IntView x1, IntView x2) : Base(home, x0, x1, x2) {}
@@ -100,8 +102,8 @@ public:
 };
 
 /// x0 % x1 = x2 (sign of x0) on bounds.
-class Mod : public TernaryPropagator<IntView, PC_INT_BND> {
-  using Base = TernaryPropagator<IntView, PC_INT_BND>;
+class Mod : public TernaryPropagator<IntView, PC_INT_DOM> {
+  using Base = TernaryPropagator<IntView, PC_INT_DOM>;
 
 public:
   Mod(Home home, IntView x0, IntView x1, IntView x2) : Base(home, x0, x1, x2) {}
