@@ -100,7 +100,7 @@ bool dom_filter(const std::vector<std::vector<int>>& dom, std::vector<std::vecto
       }
   }
 
-  // Strongly connected components (iterative Tarjan).
+  // Strongly connected components (iterative, one depth-first search).
   std::vector<int> idx(static_cast<std::size_t>(N), -1), low(static_cast<std::size_t>(N), 0),
       comp(static_cast<std::size_t>(N), -1);
   std::vector<int> tstack;
