@@ -38,29 +38,32 @@ public:
 
   /// Sizes the filter for n tasks of length d; throws MemoryExhausted when
   /// the completion table or the interval list cannot be sized.
-  Filter(Region& r, int n, long long d) : n_(n), d_(d), region_(r) {
+  Filter(Region& r, int n, long long d) : n_(n), d_(d) {
     const long long nn = n;
     if ((((1LL << 61) - 1) / (nn + 1)) < nn || (((1LL << 59) - 4) / (nn + 3)) < nn) throw MemoryExhausted();
-    tasks_ = r.alloc<Task>(n);
-    byRelease_ = r.alloc<Task*>(n);
-    byDeadline_ = r.alloc<Task*>(n);
-    regionLo_ = r.alloc<long long>(n);
-    regionHi_ = r.alloc<long long>(n);
-    table_ = r.alloc<long long>((nn + 1) * nn);
-    ladder_ = r.alloc<long long>(nn + 2);
+    // One allocation for everything: a filter that runs again and again
+    // then reuses one large block instead of mapping several fresh ones.
     const long long nodes = nn * (nn + 3) / 2 + 3;
-    nodeLo_ = r.alloc<long long>(nodes);
-    nodeHi_ = r.alloc<long long>(nodes);
-    nodePrev_ = r.alloc<long long>(nodes);
-    nodeNext_ = r.alloc<long long>(nodes);
-    groupFirst_ = r.alloc<int>(n);
-    lastNode_ = r.alloc<int>(n);
-    newBound_ = r.alloc<long long>(n);
-    link_ = r.alloc<int>(n);
-    latest_ = r.alloc<long long>(n);
-    regionCursor_ = r.alloc<int>(n);
-    inserted_ = r.alloc<unsigned char>(n);
-    blockHead_ = r.alloc<int>(n);
+    const long long words = 3 * nn /* tasks */ + 2 * nn /* orders */ + 2 * nn /* regions */ +
+                            (nn + 1) * nn /* table */ + (nn + 2) /* ladder */ + 4 * nodes /* nodes */ +
+                            2 * nn /* bounds, latest starts */ + (7 * nn + 7) / 2 /* int and byte arrays */ + 8;
+    char* p = reinterpret_cast<char*>(r.alloc<long long>(words));
+    tasks_ = carve<Task>(p, nn);
+    byRelease_ = carve<Task*>(p, nn);
+    byDeadline_ = carve<Task*>(p, nn);
+    regionLo_ = carve<long long>(p, nn);
+    regionHi_ = carve<long long>(p, nn);
+    table_ = carve<long long>(p, (nn + 1) * nn);
+    ladder_ = carve<long long>(p, nn + 2);
+    nodes_ = carve<Node>(p, nodes);
+    newBound_ = carve<long long>(p, nn);
+    latest_ = carve<long long>(p, nn);
+    groupFirst_ = carve<int>(p, nn);
+    lastNode_ = carve<int>(p, nn);
+    link_ = carve<int>(p, nn);
+    regionCursor_ = carve<int>(p, nn);
+    blockHead_ = carve<int>(p, nn);
+    inserted_ = carve<unsigned char>(p, nn);
   }
 
   /// The tasks of the pass: fill release and deadline (latest completion);
@@ -106,11 +109,11 @@ private:
   void ladder(long long deadline, int steps);
   void insertInterval(int c, int z, int& anchor, int search, int p);
   void linkAfter(int c, int after) {
-    const long long next = nodeNext_[after];
-    nodePrev_[c] = after;
-    nodeNext_[c] = next;
-    nodeNext_[after] = c;
-    if (next >= 0) nodePrev_[next] = c;
+    const long long next = nodes_[after].next;
+    nodes_[c].prev = after;
+    nodes_[c].next = next;
+    nodes_[after].next = c;
+    if (next >= 0) nodes_[next].prev = c;
   }
   /// Representative of rank a: follow the links that point right.
   int representative(int a) {
@@ -134,9 +137,22 @@ private:
     return -1;
   }
 
+  /// One interval of impossible starts, in a doubly linked list.
+  struct Node {
+    long long lo;
+    long long hi;
+    long long prev;
+    long long next;
+  };
+  template <class T>
+  static T* carve(char*& p, long long n) {
+    T* a = reinterpret_cast<T*>(p);
+    p += ((static_cast<long long>(sizeof(T)) * n + 7) / 8) * 8;
+    return a;
+  }
+
   int n_;
   long long d_;
-  Region& region_;
   Task* tasks_;
   Task** byRelease_;
   Task** byDeadline_;
@@ -146,10 +162,7 @@ private:
   int regionCount_ = 0;
   long long* table_;
   long long* ladder_;
-  long long* nodeLo_;
-  long long* nodeHi_;
-  long long* nodePrev_;
-  long long* nodeNext_;
+  Node* nodes_;
   int nodeCount_ = 0;
   int* groupFirst_;
   int* lastNode_;
@@ -241,34 +254,34 @@ inline void Filter::insertInterval(int c, int z, int& anchor, int search, int p)
   }
   // Find a start node left of the new interval's place, then walk forward
   // past every node whose lo lies below the new lo.
-  const long long lo = nodeLo_[c];
+  const long long lo = nodes_[c].lo;
   int s = search;
-  while (nodeLo_[s] > lo) {
-    if (s + 1 < c && nodeNext_[s + 1] != unlinked && nodeLo_[s + 1] < nodeLo_[s]) {
+  while (nodes_[s].lo > lo) {
+    if (s + 1 < c && nodes_[s + 1].next != unlinked && nodes_[s + 1].lo < nodes_[s].lo) {
       ++s;
     } else {
-      const long long prev = nodePrev_[s];
+      const long long prev = nodes_[s].prev;
       s = prev < 0 ? 0 : static_cast<int>(prev);
     }
   }
-  while (nodeNext_[s] >= 0 && nodeLo_[nodeNext_[s]] <= lo - 1) s = static_cast<int>(nodeNext_[s]);
-  if (nodeHi_[c] < lo) {
+  while (nodes_[s].next >= 0 && nodes_[nodes_[s].next].lo <= lo - 1) s = static_cast<int>(nodes_[s].next);
+  if (nodes_[c].hi < lo) {
     // An empty interval cannot move a bound; keeping it out of the list saves
     // every later walk from stepping over it. It remembers its place (s) in
     // case the final re-notification gives it an end.
-    nodePrev_[c] = s;
-    nodeNext_[c] = unlinked;
+    nodes_[c].prev = s;
+    nodes_[c].next = unlinked;
     return;
   }
   linkAfter(c, s);
 }
 
 inline int Filter::notify(int node, int a) {
-  const long long lo = nodeLo_[node];
+  const long long lo = nodes_[node].lo;
   while (link_[a] >= 0 && link_[a] < a && newBound_[link_[a]] >= lo) a = link_[a];
   if (lo > newBound_[a]) return a;
   for (int cur = node;;) {
-    const long long hi = nodeHi_[cur];
+    const long long hi = nodes_[cur].hi;
     if (newBound_[a] <= hi) {
       // Every rank released by hi + 1 ends with the same new bound: merge.
       while (a < n_ - 1 && byRelease_[a + 1]->release <= hi + 1) {
@@ -279,21 +292,21 @@ inline int Filter::notify(int node, int a) {
       }
       if (newBound_[a] <= hi) newBound_[a] = hi + 1;
     }
-    const int at = nodeNext_[cur] != unlinked ? cur : static_cast<int>(nodePrev_[cur]);
-    if (nodeLo_[at] >= nodeLo_[lastNode_[a]]) lastNode_[a] = at;
-    const long long next = nodeNext_[lastNode_[a]];
-    if (next < 0 || nodeLo_[next] > newBound_[a]) return a;
+    const int at = nodes_[cur].next != unlinked ? cur : static_cast<int>(nodes_[cur].prev);
+    if (nodes_[at].lo >= nodes_[lastNode_[a]].lo) lastNode_[a] = at;
+    const long long next = nodes_[lastNode_[a]].next;
+    if (next < 0 || nodes_[next].lo > newBound_[a]) return a;
     cur = static_cast<int>(next);
   }
 }
 
 inline void Filter::sweep() {
-  nodeLo_[0] = nodeHi_[0] = -infinity;
-  nodePrev_[0] = -1;
-  nodeNext_[0] = 1;
-  nodeLo_[1] = nodeHi_[1] = infinity;
-  nodePrev_[1] = 0;
-  nodeNext_[1] = -1;
+  nodes_[0].lo = nodes_[0].hi = -infinity;
+  nodes_[0].prev = -1;
+  nodes_[0].next = 1;
+  nodes_[1].lo = nodes_[1].hi = infinity;
+  nodes_[1].prev = 0;
+  nodes_[1].next = -1;
   nodeCount_ = 2;
   for (int u = 0; u < n_; ++u) {
     link_[u] = u - 1;
@@ -352,11 +365,11 @@ inline void Filter::sweep() {
     for (;;) {
       for (int z = z0; z < end; ++z) {
         const int c = nodeCount_++;
-        nodeLo_[c] = ladder_[z + 1] + 1;
-        nodeHi_[c] = e == -1 ? -infinity : table(end - z, e) - 1;
+        nodes_[c].lo = ladder_[z + 1] + 1;
+        nodes_[c].hi = e == -1 ? -infinity : table(end - z, e) - 1;
         insertInterval(c, z, anchor, search, p);
         a = notify(c, a);
-        search = static_cast<int>(nodePrev_[c]);
+        search = static_cast<int>(nodes_[c].prev);
       }
       if (e == -1) break;
       z0 = end;
@@ -385,14 +398,14 @@ inline void Filter::sweep() {
     if (v + 1 < n_ && byDeadline_[v + 1]->deadline == t->deadline) continue;
     const int k = groupFirst_[t->rank];
     int a = n_ - 1;
-    long long carried = nodeHi_[k];
-    for (int j = k + 1; j < nodeCount_ && nodeLo_[j] < nodeLo_[j - 1]; ++j) {
-      const long long own = nodeHi_[j];
-      nodeHi_[j] = carried;
+    long long carried = nodes_[k].hi;
+    for (int j = k + 1; j < nodeCount_ && nodes_[j].lo < nodes_[j - 1].lo; ++j) {
+      const long long own = nodes_[j].hi;
+      nodes_[j].hi = carried;
       carried = own;
-      if (nodeNext_[j] == unlinked && nodeHi_[j] >= nodeLo_[j]) {
-        int at = static_cast<int>(nodePrev_[j]);
-        while (nodeNext_[at] >= 0 && nodeLo_[nodeNext_[at]] <= nodeLo_[j] - 1) at = static_cast<int>(nodeNext_[at]);
+      if (nodes_[j].next == unlinked && nodes_[j].hi >= nodes_[j].lo) {
+        int at = static_cast<int>(nodes_[j].prev);
+        while (nodes_[at].next >= 0 && nodes_[nodes_[at].next].lo <= nodes_[j].lo - 1) at = static_cast<int>(nodes_[at].next);
         linkAfter(j, at);
       }
       a = notify(j, a);
