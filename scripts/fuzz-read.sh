@@ -28,7 +28,10 @@ stale=()
 for src in "${sources[@]}"; do
   obj="$out/obj/$(echo "${src#"$root"/}" | tr / _).o"
   objects+=("$obj")
-  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ]; then stale+=("$src" "$obj"); fi
+  # Any newer header makes the object stale too: the records it uses may have changed.
+  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find "$root/instance" "$root/kernel" -name '*.h' -newer "$obj" -print -quit)" ]; then
+    stale+=("$src" "$obj")
+  fi
 done
 if [ ${#stale[@]} -gt 0 ]; then
   printf '%s\n' "${stale[@]}" |
