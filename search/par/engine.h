@@ -49,6 +49,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -177,6 +178,7 @@ private:
   std::condition_variable cv_;
   std::deque<Node*> solutions_;
   bool consumerWaiting_ = false;
+  static constexpr std::size_t kBatch = 64;
   std::shared_ptr<Node> best_;
   unsigned long long version_ = 0;  // under m_
   std::atomic<unsigned long long> versionSeen_{0};
@@ -239,11 +241,14 @@ template <class Tree>
 typename WorkStealingEngine<Tree>::Node* WorkStealingEngine<Tree>::next() {
   {
     std::unique_lock<std::mutex> lock(m_);
+    // Waking the consumer for every single solution would cost a pair of
+    // context switches per solution; workers wake it only for a batch, and
+    // it looks by itself every millisecond, which bounds the delay of the
+    // first solution.
     consumerWaiting_ = true;
-    cv_.wait(lock, [this] {
-      return !solutions_.empty() || done_.load(std::memory_order_acquire) ||
-             stopped_.load(std::memory_order_acquire);
-    });
+    while (solutions_.empty() && !done_.load(std::memory_order_acquire) &&
+           !stopped_.load(std::memory_order_acquire))
+      cv_.wait_for(lock, std::chrono::milliseconds(1));
     consumerWaiting_ = false;
     if (!solutions_.empty()) {
       Node* s = solutions_.front();
@@ -371,7 +376,7 @@ void WorkStealingEngine<Tree>::solution(Worker& w, Work& work) {
     w.solutions.add();
     std::lock_guard<std::mutex> lock(m_);
     solutions_.push_back(s);
-    if (consumerWaiting_) cv_.notify_one();
+    if (consumerWaiting_ && solutions_.size() >= kBatch) cv_.notify_one();
     return;
   }
   unsigned long long v = work.version;
@@ -386,7 +391,7 @@ void WorkStealingEngine<Tree>::solution(Worker& w, Work& work) {
         best_ = std::shared_ptr<Node>(copy, [](Node* n) { Tree::dispose(n); });
         versionSeen_.store(++version_, std::memory_order_release);
         solutions_.push_back(s);
-        if (consumerWaiting_) cv_.notify_one();
+        if (consumerWaiting_ && solutions_.size() >= kBatch) cv_.notify_one();
         w.solutions.add();
         return;
       }
