@@ -19,6 +19,16 @@ std::size_t Lin::dispose(Space& home) {
   return sizeof(*this);
 }
 
+namespace {
+// Unit coefficients are by far the most common: spare them the division.
+inline long long div_floor(long long a, long long b) noexcept {
+  return b == 1 ? a : b == -1 ? -a : floor_div(a, b);
+}
+inline long long div_ceil(long long a, long long b) noexcept {
+  return b == 1 ? a : b == -1 ? -a : ceil_div(a, b);
+}
+}  // namespace
+
 ExecStatus Lin::propagate(Space& home, const ModEventDelta&) {
   // Fold assigned views into the constant.
   for (int i = x_.size(); i-- > 0;)
@@ -51,7 +61,7 @@ ExecStatus Lin::propagate(Space& home, const ModEventDelta&) {
       long long mx = a > 0 ? a * x_[i].max() : a * x_[i].min();
       // a x_i <= c - (lo - mn)
       long long up = c_ - (lo - mn);
-      ModEvent me = a > 0 ? x_[i].lq(home, floor_div(up, a)) : x_[i].gq(home, ceil_div(up, a));
+      ModEvent me = a > 0 ? x_[i].lq(home, div_floor(up, a)) : x_[i].gq(home, div_ceil(up, a));
       if (me_failed(me)) return ES_FAILED;
       if (me_modified(me)) {
         mod = true;
@@ -63,7 +73,7 @@ ExecStatus Lin::propagate(Space& home, const ModEventDelta&) {
       if (eq_) {
         // a x_i >= c - (hi - mx)
         long long dn = c_ - (hi - mx);
-        me = a > 0 ? x_[i].gq(home, ceil_div(dn, a)) : x_[i].lq(home, floor_div(dn, a));
+        me = a > 0 ? x_[i].gq(home, div_ceil(dn, a)) : x_[i].lq(home, div_floor(dn, a));
         if (me_failed(me)) return ES_FAILED;
         if (me_modified(me)) {
           mod = true;

@@ -36,45 +36,51 @@ bool IntVarImp::inRanges(int n) const noexcept {
   return false;
 }
 
-void IntVarImp::recount() noexcept {
-  unsigned int s = 0;
-  for (int i = 0; i < nr_; ++i) s += static_cast<unsigned int>(r_[i].max - r_[i].min) + 1;
-  size_ = s;
-}
-
-ModEvent IntVarImp::lq(Space& home, int n) {
-  if (n >= max_) return ME_INT_NONE;
-  if (n < min_) return ME_INT_FAILED;
+ModEvent IntVarImp::lqUpdate(Space& home, int n) {
   int old = max_;
   if (r_ == nullptr) {
     max_ = n;
   } else {
     int i = nr_ - 1;
-    while (r_[i].min > n) --i;
-    if (r_[i].max > n) r_[i].max = n;
+    unsigned int removed = 0;
+    while (r_[i].min > n) {
+      removed += static_cast<unsigned int>(r_[i].max - r_[i].min) + 1;
+      --i;
+    }
+    if (r_[i].max > n) {
+      removed += static_cast<unsigned int>(r_[i].max - n);
+      r_[i].max = n;
+    }
     max_ = r_[i].max;
     nr_ = i + 1;
-    if (nr_ == 1) dropRanges(home); else recount();
+    size_ -= removed;
+    if (nr_ == 1) dropRanges(home);
   }
   return changed(home, min_ == max_ ? ME_INT_VAL : ME_INT_BND, Delta(max_ + 1, old));
 }
 
-ModEvent IntVarImp::gq(Space& home, int n) {
-  if (n <= min_) return ME_INT_NONE;
-  if (n > max_) return ME_INT_FAILED;
+ModEvent IntVarImp::gqUpdate(Space& home, int n) {
   int old = min_;
   if (r_ == nullptr) {
     min_ = n;
   } else {
     int i = 0;
-    while (r_[i].max < n) ++i;
-    if (r_[i].min < n) r_[i].min = n;
+    unsigned int removed = 0;
+    while (r_[i].max < n) {
+      removed += static_cast<unsigned int>(r_[i].max - r_[i].min) + 1;
+      ++i;
+    }
+    if (r_[i].min < n) {
+      removed += static_cast<unsigned int>(n - r_[i].min);
+      r_[i].min = n;
+    }
     if (i > 0) {
       std::memmove(r_, r_ + i, sizeof(RangePair) * static_cast<std::size_t>(nr_ - i));
       nr_ -= i;
     }
     min_ = r_[0].min;
-    if (nr_ == 1) dropRanges(home); else recount();
+    size_ -= removed;
+    if (nr_ == 1) dropRanges(home);
   }
   return changed(home, min_ == max_ ? ME_INT_VAL : ME_INT_BND, Delta(old, min_ - 1));
 }
@@ -87,10 +93,10 @@ ModEvent IntVarImp::eq(Space& home, int n) {
   return changed(home, ME_INT_VAL, Delta());
 }
 
-ModEvent IntVarImp::nq(Space& home, int n) {
-  if (n < min_ || n > max_) return ME_INT_NONE;
-  if (n == min_) return gq(home, n + 1);
-  if (n == max_) return lq(home, n - 1);
+ModEvent IntVarImp::nqUpdate(Space& home, int n) {
+  if (min_ == max_) return ME_INT_FAILED;  // n is the only value
+  if (n == min_) return gqUpdate(home, n + 1);
+  if (n == max_) return lqUpdate(home, n - 1);
   if (r_ == nullptr) {
     capr_ = 4;
     r_ = home.alloc<RangePair>(capr_);

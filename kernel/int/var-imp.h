@@ -63,21 +63,27 @@ public:
   int rmin(int i) const noexcept { return r_ == nullptr ? min_ : r_[i].min; }
   int rmax(int i) const noexcept { return r_ == nullptr ? max_ : r_[i].max; }
 
-  ModEvent lq(Space& home, int n);
-  ModEvent lq(Space& home, long long n) {
-    return n >= max_ ? ME_INT_NONE : n < min_ ? ME_INT_FAILED : lq(home, static_cast<int>(n));
+  // The checks that decide most tells without a change are inline; the
+  // updates themselves are out of line.
+  ModEvent lq(Space& home, int n) {
+    return n >= max_ ? ME_INT_NONE : n < min_ ? ME_INT_FAILED : lqUpdate(home, n);
   }
-  ModEvent gq(Space& home, int n);
+  ModEvent lq(Space& home, long long n) {
+    return n >= max_ ? ME_INT_NONE : n < min_ ? ME_INT_FAILED : lqUpdate(home, static_cast<int>(n));
+  }
+  ModEvent gq(Space& home, int n) {
+    return n <= min_ ? ME_INT_NONE : n > max_ ? ME_INT_FAILED : gqUpdate(home, n);
+  }
   ModEvent gq(Space& home, long long n) {
-    return n <= min_ ? ME_INT_NONE : n > max_ ? ME_INT_FAILED : gq(home, static_cast<int>(n));
+    return n <= min_ ? ME_INT_NONE : n > max_ ? ME_INT_FAILED : gqUpdate(home, static_cast<int>(n));
   }
   ModEvent eq(Space& home, int n);
   ModEvent eq(Space& home, long long n) {
     return (n < min_ || n > max_) ? ME_INT_FAILED : eq(home, static_cast<int>(n));
   }
-  ModEvent nq(Space& home, int n);
+  ModEvent nq(Space& home, int n) { return (n < min_ || n > max_) ? ME_INT_NONE : nqUpdate(home, n); }
   ModEvent nq(Space& home, long long n) {
-    return (n < min_ || n > max_) ? ME_INT_NONE : nq(home, static_cast<int>(n));
+    return (n < min_ || n > max_) ? ME_INT_NONE : nqUpdate(home, static_cast<int>(n));
   }
   /// Keeps only the values of the ranges of i.
   template <class I>
@@ -90,6 +96,9 @@ public:
   ModEvent narrow_r(Space& home, I& i);
 
 private:
+  ModEvent lqUpdate(Space& home, int n);
+  ModEvent gqUpdate(Space& home, int n);
+  ModEvent nqUpdate(Space& home, int n);
   bool inRanges(int n) const noexcept;
   /// Installs ranges r[0..n) (a subset of the domain) and reports the event.
   ModEvent setRanges(Space& home, const RangePair* r, int n);
@@ -103,7 +112,6 @@ private:
     r_ = nullptr;
     nr_ = capr_ = 0;
   }
-  void recount() noexcept;
 
   int min_;
   int max_;
