@@ -595,7 +595,7 @@ std::optional<std::string> evaluate_check(ReaderState& state, const Statement& c
   if (!check.message.empty()) message += ": " + check.message;
   pos = state.scanner.position();
   if (offset && static_cast<std::size_t>(*offset) < pos.offset)
-    pos = position_of(state.scanner.input(), static_cast<std::size_t>(*offset));
+    pos = position_before(state.scanner, static_cast<std::size_t>(*offset));
   return message;
 }
 

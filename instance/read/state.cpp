@@ -1,7 +1,6 @@
 // The reader state of one read: scopes, name lookup, limits and error raising.
 #include "instance/read/state.h"
 
-#include <cstring>
 
 namespace Tarvane::Instance {
 
@@ -60,15 +59,18 @@ void ReaderState::charge(std::int64_t units) {
   if (work > workLimit) raise("the expressions do too much work for the size of the input");
 }
 
-InputPos position_of(std::string_view input, std::size_t offset) {
-  InputPos p;
+InputPos position_before(const Scanner& scanner, std::size_t offset) {
+  // Count back from the current position, so that the cost is the distance
+  // to the earlier offset rather than the whole input before it.
+  std::string_view input = scanner.input();
+  InputPos p = scanner.position();
+  if (offset >= p.offset) return p;
+  for (std::size_t i = p.offset; i-- > offset;)
+    if (input[i] == '\n') --p.line;
+  std::size_t start = offset;
+  while (start > 0 && input[start - 1] != '\n') --start;
+  p.lineStart = start;
   p.offset = offset;
-  for (std::size_t i = 0; i < offset && i < input.size(); ++i) {
-    if (input[i] == '\n') {
-      ++p.line;
-      p.lineStart = i + 1;
-    }
-  }
   return p;
 }
 

@@ -136,8 +136,8 @@ inline std::string hidden_count_name(int repeatNumber) {
   return name;
 }
 
-/// Position of an input offset (line and line start computed by counting).
-InputPos position_of(std::string_view input, std::size_t offset);
+/// Position of an input offset at or before the scanner's position.
+InputPos position_before(const Scanner& scanner, std::size_t offset);
 
 // execute.cpp
 void execute(ReaderState& state, const StatementList& statements);
