@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdlib>
 #include <ostream>
 #include <vector>
 
@@ -155,6 +156,38 @@ void LocalHandle::update(Space& home, LocalHandle& lh) {
 }
 
 // ---- spaces ----
+
+namespace {
+// Freed space objects by size class of 16 bytes, up to 1 KiB.
+constexpr std::size_t spaceBins = 64;
+constexpr int spacesPerBin = 64;
+struct SpaceCache {
+  void* slot[spaceBins][spacesPerBin] = {};
+  int count[spaceBins] = {};
+  ~SpaceCache() {
+    for (std::size_t b = 0; b < spaceBins; ++b)
+      for (int i = 0; i < count[b]; ++i) std::free(slot[b][i]);
+  }
+};
+thread_local SpaceCache spaceCache;
+}  // namespace
+
+void* Space::operator new(std::size_t s) {
+  std::size_t b = (s + 15) / 16;
+  if (b < spaceBins && spaceCache.count[b] > 0) return spaceCache.slot[b][--spaceCache.count[b]];
+  void* p = std::malloc(b < spaceBins ? b * 16 : s);
+  if (p == nullptr) throw MemoryExhausted();
+  return p;
+}
+
+void Space::operator delete(void* p, std::size_t s) noexcept {
+  std::size_t b = (s + 15) / 16;
+  if (b < spaceBins && spaceCache.count[b] < spacesPerBin) {
+    spaceCache.slot[b][spaceCache.count[b]++] = p;
+    return;
+  }
+  std::free(p);
+}
 
 Space::Space() {
   idle_.init();

@@ -394,6 +394,10 @@ class Space {
 
 public:
   Space();
+  /// Spaces come and go once per search node: their objects are recycled
+  /// per thread instead of going through malloc each time.
+  static void* operator new(std::size_t s);
+  static void operator delete(void* p, std::size_t s) noexcept;
   /// The copying constructor of derived spaces calls this, then updates its
   /// variables; the actors are copied by clone afterwards.
   Space(Space& s);

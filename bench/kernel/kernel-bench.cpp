@@ -1,0 +1,130 @@
+// Kernel benchmark: n-queens (all solutions) and Golomb rulers (proven
+// optimum) through the sequential engines. Prints, per instance, the answer,
+// nodes, failures, CPU time, nodes per second and memory: the peak of space
+// memory held on the search path and the process's peak resident size.
+//
+//   kernel-bench [queens N...] [golomb M...]   (default: queens 10 11 12, golomb 8 9 10)
+//
+// One line per instance:  NAME ARG answer=A nodes=N fails=F ms=T nodes/s=R path-kb=P rss-kb=S
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "kernel/kernel.h"
+
+using namespace Tarvane;
+
+namespace {
+
+class Queens : public Space {
+public:
+  IntVarArray q;
+  explicit Queens(int n) : q(*this, n, 0, n - 1) {
+    IntArgs up(n), down(n);
+    for (int i = 0; i < n; ++i) {
+      up[i] = i;
+      down[i] = -i;
+    }
+    distinct(*this, q, IPL_VAL);
+    distinct(*this, up, q, IPL_VAL);
+    distinct(*this, down, q, IPL_VAL);
+    branch(*this, q, INT_VAR_NONE(), INT_VAL_MIN());
+  }
+  Queens(Queens& s) : Space(s) { q.update(*this, s.q); }
+  Space* copy() override { return new Queens(*this); }
+};
+
+class Golomb : public Space {
+public:
+  IntVarArray m;
+  explicit Golomb(int n) : m(*this, n, 0, n * n) {
+    rel(*this, m[0], IRT_EQ, 0);
+    rel(*this, IntVarArgs(m), IRT_LE);
+    IntVarArgs d;
+    for (int i = 0; i < n - 1; ++i)
+      for (int j = i + 1; j < n; ++j) {
+        int k = j - i;
+        IntVar dij(*this, k * (k + 1) / 2, n * n);
+        linear(*this, IntArgs{1, -1, -1}, IntVarArgs{m[j], m[i], dij}, IRT_EQ, 0);
+        d << dij;
+      }
+    distinct(*this, d, IPL_BND);
+    if (n > 2) rel(*this, d[0], IRT_LE, d[d.size() - 1]);
+    branch(*this, IntVarArgs(m), INT_VAR_NONE(), INT_VAL_MIN());
+  }
+  Golomb(Golomb& s) : Space(s) { m.update(*this, s.m); }
+  Space* copy() override { return new Golomb(*this); }
+  void constrain(const Space& best) override {
+    const Golomb& b = static_cast<const Golomb&>(best);
+    rel(*this, m[m.size() - 1], IRT_LE, b.m[b.m.size() - 1].val());
+  }
+};
+
+double cpuMs() { return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+long peakRssKb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+void report(const char* name, int arg, long answer, const Search::Statistics& st, double ms) {
+  double rate = ms > 0 ? static_cast<double>(st.node) / (ms / 1000.0) : 0.0;
+  std::cout << name << ' ' << arg << " answer=" << answer << " nodes=" << st.node << " fails=" << st.fail
+            << " ms=" << static_cast<long>(ms + 0.5) << " nodes/s=" << static_cast<long>(rate)
+            << " path-kb=" << (st.memory + 1023) / 1024 << " rss-kb=" << peakRssKb() << std::endl;
+}
+
+void queens(int n) {
+  double t0 = cpuMs();
+  Queens* root = new Queens(n);
+  DFS<Queens> e(root);
+  delete root;
+  long count = 0;
+  while (Queens* s = e.next()) {
+    ++count;
+    delete s;
+  }
+  report("queens", n, count, e.statistics(), cpuMs() - t0);
+}
+
+void golomb(int m) {
+  double t0 = cpuMs();
+  Golomb* root = new Golomb(m);
+  BAB<Golomb> e(root);
+  delete root;
+  long length = -1;
+  while (Golomb* s = e.next()) {
+    length = s->m[m - 1].val();
+    delete s;
+  }
+  report("golomb", m, length, e.statistics(), cpuMs() - t0);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  std::vector<std::pair<std::string, int>> runs;
+  std::string current;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "queens") == 0 || std::strcmp(argv[i], "golomb") == 0) {
+      current = argv[i];
+    } else if (!current.empty()) {
+      runs.emplace_back(current, std::atoi(argv[i]));
+    } else {
+      std::cerr << "kernel-bench: expected 'queens' or 'golomb' before '" << argv[i] << "'\n";
+      return 2;
+    }
+  }
+  if (runs.empty())
+    runs = {{"queens", 10}, {"queens", 11}, {"queens", 12}, {"golomb", 8}, {"golomb", 9}, {"golomb", 10}};
+  for (auto& [name, arg] : runs) {
+    if (name == "queens") queens(arg); else golomb(arg);
+  }
+  return 0;
+}
