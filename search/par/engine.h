@@ -53,6 +53,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -95,7 +96,10 @@ public:
   WorkStealingEngine& operator=(const WorkStealingEngine&) = delete;
 
   /// The next solution (the caller owns it), or null when the tree is
-  /// exhausted or the search was stopped. Blocks while workers search.
+  /// exhausted or the search was stopped. Blocks while workers search. An
+  /// exception thrown by the tree in a worker (memory exhausted, a throwing
+  /// constrain) ends the search and is rethrown here once; the engine then
+  /// counts as stopped.
   Node* next();
   /// True when the last null from next() came from the stop test.
   bool stopped() const noexcept { return stopped_.load(std::memory_order_acquire); }
@@ -105,6 +109,11 @@ public:
   unsigned int workers() const noexcept { return n_; }
   /// The control the workers obey (the caller's, or the engine's own).
   const WorkerControl& control() const noexcept { return ctl_; }
+
+  /// Workers that are this many solutions ahead of the consumer wait for it,
+  /// so a caller that takes one solution and pauses does not pile up the
+  /// rest (each worker may add the one it holds).
+  static constexpr std::size_t queueLimit = 1024;
 
 private:
   struct Entry {
@@ -146,6 +155,8 @@ private:
   };
 
   void run(unsigned int i);
+  void explore(unsigned int i, Work& work);
+  void abandon(std::exception_ptr e);
   bool admitted(Worker& w, unsigned int i);
   bool takeOwn(Worker& w, Work& work);
   bool steal(unsigned int i, Work& work);
@@ -179,6 +190,9 @@ private:
   std::deque<Node*> solutions_;
   bool consumerWaiting_ = false;
   static constexpr std::size_t kBatch = 64;
+  std::condition_variable room_;  // signalled when the queue has room again
+  unsigned int producersWaiting_ = 0;
+  std::exception_ptr error_;
   std::shared_ptr<Node> best_;
   unsigned long long version_ = 0;  // under m_
   std::atomic<unsigned long long> versionSeen_{0};
@@ -231,7 +245,11 @@ template <class Tree>
 void WorkStealingEngine<Tree>::joinAll() {
   if (joined_) return;
   joined_ = true;
-  quit_.store(true, std::memory_order_release);
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    quit_.store(true, std::memory_order_release);
+    room_.notify_all();
+  }
   WorkerControlAccess::signal_all(ctl_);
   for (std::thread& t : threads_) t.join();
   WorkerControlAccess::detach(ctl_);
@@ -247,12 +265,20 @@ typename WorkStealingEngine<Tree>::Node* WorkStealingEngine<Tree>::next() {
     // first solution.
     consumerWaiting_ = true;
     while (solutions_.empty() && !done_.load(std::memory_order_acquire) &&
-           !stopped_.load(std::memory_order_acquire))
+           !stopped_.load(std::memory_order_acquire) && !error_)
       cv_.wait_for(lock, std::chrono::milliseconds(1));
     consumerWaiting_ = false;
+    if (error_) {
+      std::exception_ptr e = error_;
+      error_ = nullptr;
+      lock.unlock();
+      joinAll();
+      std::rethrow_exception(e);
+    }
     if (!solutions_.empty()) {
       Node* s = solutions_.front();
       solutions_.pop_front();
+      if (producersWaiting_ != 0 && solutions_.size() < queueLimit / 2) room_.notify_all();
       return s;
     }
   }
@@ -370,13 +396,21 @@ void WorkStealingEngine<Tree>::expand(Worker& w, Work& work) {
 
 template <class Tree>
 void WorkStealingEngine<Tree>::solution(Worker& w, Work& work) {
+  // work keeps the solution until it is handed on, so that an exception on
+  // the way disposes of it.
   Node* s = work.node;
-  work.node = nullptr;
   if (!bab_) {
     w.solutions.add();
-    std::lock_guard<std::mutex> lock(m_);
+    std::unique_lock<std::mutex> lock(m_);
     solutions_.push_back(s);
+    work.node = nullptr;
     if (consumerWaiting_ && solutions_.size() >= kBatch) cv_.notify_one();
+    if (solutions_.size() >= queueLimit) {
+      cv_.notify_one();
+      ++producersWaiting_;
+      room_.wait(lock, [this] { return solutions_.size() < queueLimit / 2 || quit_.load(std::memory_order_acquire); });
+      --producersWaiting_;
+    }
     return;
   }
   unsigned long long v = work.version;
@@ -391,6 +425,7 @@ void WorkStealingEngine<Tree>::solution(Worker& w, Work& work) {
         best_ = std::shared_ptr<Node>(copy, [](Node* n) { Tree::dispose(n); });
         versionSeen_.store(++version_, std::memory_order_release);
         solutions_.push_back(s);
+        work.node = nullptr;
         if (consumerWaiting_ && solutions_.size() >= kBatch) cv_.notify_one();
         w.solutions.add();
         return;
@@ -405,6 +440,7 @@ void WorkStealingEngine<Tree>::solution(Worker& w, Work& work) {
     NodeStatus st = Tree::status(*s, props);
     w.propagate.add(props);
     if (st != NodeStatus::Solved) {
+      work.node = nullptr;
       Tree::dispose(s);
       return;
     }
@@ -413,8 +449,31 @@ void WorkStealingEngine<Tree>::solution(Worker& w, Work& work) {
 
 template <class Tree>
 void WorkStealingEngine<Tree>::run(unsigned int i) {
-  Worker& w = workers_[i];
   Work work;
+  try {
+    explore(i, work);
+  } catch (...) {
+    if (work.node != nullptr) Tree::dispose(work.node);
+    abandon(std::current_exception());
+  }
+}
+
+template <class Tree>
+void WorkStealingEngine<Tree>::abandon(std::exception_ptr e) {
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    if (!error_ && !stopped_.load(std::memory_order_acquire)) error_ = e;
+    stopped_.store(true, std::memory_order_release);
+    quit_.store(true, std::memory_order_release);
+    cv_.notify_all();
+    room_.notify_all();
+  }
+  WorkerControlAccess::signal_all(ctl_);
+}
+
+template <class Tree>
+void WorkStealingEngine<Tree>::explore(unsigned int i, Work& work) {
+  Worker& w = workers_[i];
   for (;;) {
     if (quit_.load(std::memory_order_acquire) || done_.load(std::memory_order_acquire)) break;
     if (!admitted(w, i)) {
@@ -443,6 +502,7 @@ void WorkStealingEngine<Tree>::run(unsigned int i) {
         stopped_.store(true, std::memory_order_release);
         quit_.store(true, std::memory_order_release);
         cv_.notify_all();
+        room_.notify_all();
       }
       WorkerControlAccess::signal_all(ctl_);
       break;

@@ -25,6 +25,8 @@ using namespace Tarvane::Search::Par;
 
 // Optional observer of every status call (set by a test, cleared after it).
 std::function<void()> status_hook;
+// Clones left before clone throws; negative: unlimited.
+std::atomic<long> clone_budget{-1};
 
 struct Queens {
   struct Node {
@@ -54,7 +56,10 @@ struct Queens {
   }
   static const Choice* choice(Node& s) { return new Choice{static_cast<unsigned int>(s.n)}; }
   static unsigned int alternatives(const Choice& c) { return c.alts; }
-  static Node* clone(Node& s) { return new Node(s); }
+  static Node* clone(Node& s) {
+    if (clone_budget.load() >= 0 && clone_budget.fetch_sub(1) == 0) throw Tarvane::MemoryExhausted();
+    return new Node(s);
+  }
   static void commit(Node& s, const Choice&, unsigned int a) { s.q.push_back(static_cast<int>(a)); }
   static void constrain(Node& s, const Node& best) { s.bound = best.cost(); }
   static void dispose(Node* s) { delete s; }
@@ -220,6 +225,28 @@ TEST(WorkStealing, WorkersFollowTheRequest) {
   EXPECT_LE(busy, 1);
   status_hook = nullptr;
   EXPECT_EQ(found.size(), reference(9).size());
+}
+
+TEST(WorkStealing, WorkerExceptionsReachTheConsumer) {
+  clone_budget = 150;
+  Engine e(root(10), 2, WorkerControl(), false);
+  EXPECT_THROW(drain(e), Tarvane::MemoryExhausted);
+  clone_budget = -1;
+  EXPECT_EQ(e.next(), nullptr);  // reported once, then the search is over
+  EXPECT_TRUE(e.stopped());
+}
+
+TEST(WorkStealing, WorkersWaitForASlowConsumer) {
+  const std::size_t total = reference(11).size();
+  ASSERT_GT(total, Engine::queueLimit + 8);
+  Engine e(root(11), 2, WorkerControl(), false);
+  Queens::Node* first = e.next();
+  ASSERT_NE(first, nullptr);
+  delete first;
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // At most a full queue, the one taken, and one held by each worker.
+  EXPECT_LE(e.statistics().solutions, Engine::queueLimit + 1 + e.workers());
+  EXPECT_EQ(drain(e).size() + 1, total);
 }
 
 TEST(WorkStealing, StopAndEarlyDeletion) {
