@@ -246,7 +246,9 @@ void run_index(ReaderState& state, const Statement& st) {
 
 void run_repeat(ReaderState& state, const Statement& st) {
   Scanner& sc = state.scanner;
-  std::vector<SpecEntry> entries = collect_entries(st.body);
+  auto cached = state.repeatEntries.find(&st);
+  if (cached == state.repeatEntries.end()) cached = state.repeatEntries.emplace(&st, collect_entries(st.body)).first;
+  const std::vector<SpecEntry>& entries = cached->second;
   std::vector<ValueBuilder> builders;
   builders.reserve(entries.size());
   for (const SpecEntry& e : entries) builders.emplace_back(e.valueType, e.depth);

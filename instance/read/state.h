@@ -80,6 +80,8 @@ struct ReaderState {
   std::vector<std::int64_t> repetitions;
   int specLine = 0;
   std::unordered_map<const Statement*, Bounds> typeTable;
+  /// The names each repeat body defines, collected once per read.
+  std::unordered_map<const Statement*, std::vector<SpecEntry>> repeatEntries;
   std::int64_t work = 0;
   std::int64_t workLimit = 0;
   std::int64_t emptyRepetitions = 0;
