@@ -335,6 +335,34 @@ TEST(ReadSections, CasesOrderAndFailures) {
   EXPECT_EQ(read("sections skip other { \"N {n:int}\" }", "hello\nN 4\nbye").integer("n"), 4);
 }
 
+TEST(ReadSections, FindTerminatorsAndRecordedFailures) {
+  EXPECT_EQ(read("find \"K = {k:int}\"\nx: int", "noise\nK=\nK = 4\n7").integer("x"), 7);
+  EXPECT_EQ(message("find \"K = {k:int}\"", "noise\nmore"), "no line matching \"K = {k:int}\" found");
+  EXPECT_EQ(message("line \"A {a:1..3}\"", "A 4"), "expected an int in 1..3, found '4'");
+  EXPECT_EQ(message("line \"A {a:int}\"", ""), "expected a line matching \"A {a:int}\", found end of input");
+  EXPECT_EQ(message("n: int\nline \"B {$n}\"", "5\nB 6"), "expected a line matching \"B {$n}\"");
+
+  std::string many = "sections { \"A\" \"B\" \"C\" \"D\" \"E\" \"F\" \"G\" }";
+  EXPECT_EQ(message(many, "Z"), "unexpected line; expected one of \"A\", \"B\", \"C\", \"D\", \"E\", \"F\", ...");
+  std::string until = "sections until \"END\" store how { \"N {n:int}\" }\nrest: word";
+  Data d = read(until, "N 3\nEND\nafter");
+  EXPECT_EQ(d.text("how"), "END");
+  EXPECT_EQ(d.text("rest"), "after");
+  EXPECT_EQ(message(until, "END\nafter"), "expected a line matching \"N {n:int}\" before 'END'");
+
+  // In a catalog a repeated header and a missing section are failures of their instance.
+  std::string spec = "instances {\n line \"begin {name:word}\"\n sections { \"S {s:int}\" \"end\" last }\n}";
+  Data c = Spec::parse(spec, "spec.txt").catalog_text("begin a\nS 1\nS 2\nend\nbegin b\nend\nbegin c\nS 3\nend\n",
+                                                      "data.txt", Params());
+  EXPECT_EQ(c.integer("instances"), 3);
+  EXPECT_EQ(c.text("failed", IntArgs{0}), "a second line matching \"S {s:int}\"");
+  EXPECT_EQ(c.text("failed", IntArgs{1}), "no line matching \"S {s:int}\"");
+  EXPECT_EQ(c.text("failed", IntArgs{2}), "");
+  Params p;
+  p.set("instance", "c");
+  EXPECT_EQ(Spec::parse(spec, "spec.txt").read_text("begin a\nS 1\nS 2\nend\nbegin c\nS 3\nend\n", "d", p).integer("s"), 3);
+}
+
 TEST(ReadInstances, SelectionCatalogAndFailures) {
   std::string spec = "instances {\n  line \"name {name:word}\"\n  k: int\n  v[k]: int\n  check sum(v) > 0\n}\n";
   std::string input = "name a\n2 1 2\nname b\n1 0\nname c\n1 5\n";
