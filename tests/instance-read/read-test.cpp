@@ -301,6 +301,11 @@ TEST(ReadMatrices, LayoutsAndAlphabets) {
   EXPECT_EQ(message("m[2][2]: int layout 3", "1"), "matrix layout must be a string");
   EXPECT_EQ(message("m[50000][50000]: int layout \"UPPER_ROW\"", "1"), "matrix is too large");
   EXPECT_EQ(message("m[3][3]: int layout \"UPPER_ROW\"", "1 2"), "expected int, found end of input");
+  // A huge declared matrix over a short input fails on the input without
+  // allocating the matrix (40000 x 40000 cells would be 12.8 GB).
+  EXPECT_EQ(message("m[40000][40000]: int layout \"LOWER_DIAG_ROW\"", "1 2"), "expected int, found end of input");
+  EXPECT_EQ(message("m[40000][40000]: int", "1 2"), "expected int, found end of input");
+  EXPECT_EQ(message("g[40000][40000]: alphabet \"ab\"", "ab"), "expected a symbol for row 1, column 3, found end of input");
   Data f = read("m[2][2]: num layout \"UPPER_DIAG_ROW\"", "1 2.5 3");
   EXPECT_EQ(f.type("m"), 1);
   EXPECT_EQ(f.number("m", IntArgs{1, 0}), 2.5);
