@@ -179,6 +179,17 @@ TEST_F(SpecsRealFiles, ProjectSchedulingAndGrid) {
     EXPECT_EQ(d.size("duration"), d.integer("jobs")) << f;
   }
 
+  Data pat = read("patterson", "psplib/pat1.rcp");  // tabs
+  EXPECT_EQ(pat.integer("jobs"), 14);
+  IntArgs patCapacity = pat.ints("capacity");
+  EXPECT_EQ(std::vector<int>(patCapacity.begin(), patCapacity.end()), (std::vector<int>{2, 1, 2}));
+  EXPECT_EQ(at(pat, "successors", {0, 2}), 4);
+  EXPECT_EQ(at(pat, "duration", {1}), 6);
+  EXPECT_EQ(pat.size("successors", IntArgs{13}), 0);
+  Data rg = read("patterson", "psplib/RG300_1.rcp");  // CRLF, trailing blanks
+  EXPECT_EQ(rg.integer("jobs"), 302);
+  EXPECT_EQ(rg.size("successors", IntArgs{0}), 72);
+
   Data sudoku = read("sudoku", "grids/fiendish.sudoku");
   EXPECT_EQ(at(sudoku, "grid", {0, 6}), 1);
   EXPECT_EQ(at(sudoku, "grid", {1, 0}), 8);
