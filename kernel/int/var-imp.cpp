@@ -4,22 +4,44 @@
 
 namespace Tarvane::Int {
 
+namespace {
+// The bits 0 .. k.
+inline std::uint64_t upTo(int k) noexcept { return k >= 63 ? ~std::uint64_t(0) : (std::uint64_t(1) << (k + 1)) - 1; }
+}  // namespace
+
 IntVarImp::IntVarImp(Space& home, const IntSet& s) : min_(s.min()), max_(s.max()) {
   if (s.ranges() > 1) {
-    nr_ = capr_ = s.ranges();
-    r_ = home.alloc<RangePair>(nr_);
-    for (int i = 0; i < nr_; ++i) r_[i] = RangePair{s.min(i), s.max(i)};
-    size_ = s.size();
+    if (static_cast<long long>(max_) - min_ < 64) {
+      std::uint64_t b = 0;
+      for (int i = 0; i < s.ranges(); ++i) b |= upTo(s.max(i) - min_) & ~(upTo(s.min(i) - min_) >> 1);
+      setBits(b, min_);
+    } else {
+      nr_ = capr_ = s.ranges();
+      r_ = home.alloc<RangePair>(nr_);
+      for (int i = 0; i < nr_; ++i) r_[i] = RangePair{s.min(i), s.max(i)};
+      size_ = s.size();
+    }
   }
 }
 
-IntVarImp::IntVarImp(Space& home, IntVarImp& x) : VarImp(home, x), min_(x.min_), max_(x.max_) {
+IntVarImp::IntVarImp(Space& home, IntVarImp& x)
+    : VarImp(home, x), min_(x.min_), max_(x.max_), size_(x.size_), bits_(x.bits_), base_(x.base_) {
   if (x.r_ != nullptr) {
-    nr_ = capr_ = x.nr_;
-    r_ = home.alloc<RangePair>(nr_);
+    // Room for two more ranges: the next hole should not reallocate.
+    nr_ = x.nr_;
+    capr_ = x.nr_ + 2;
+    r_ = home.alloc<RangePair>(capr_);
     std::memcpy(r_, x.r_, sizeof(RangePair) * static_cast<std::size_t>(nr_));
-    size_ = x.size_;
   }
+}
+
+void IntVarImp::setBits(std::uint64_t bits, int base) noexcept {
+  base_ = base;
+  min_ = base + std::countr_zero(bits);
+  max_ = base + 63 - std::countl_zero(bits);
+  size_ = static_cast<unsigned int>(std::popcount(bits));
+  // A bit set without holes is an interval again.
+  bits_ = size_ == width() ? 0 : bits;
 }
 
 bool IntVarImp::inRanges(int n) const noexcept {
@@ -38,9 +60,9 @@ bool IntVarImp::inRanges(int n) const noexcept {
 
 ModEvent IntVarImp::lqUpdate(Space& home, int n) {
   int old = max_;
-  if (r_ == nullptr) {
-    max_ = n;
-  } else {
+  if (bits_ != 0) {
+    setBits(bits_ & upTo(n - base_), base_);
+  } else if (r_ != nullptr) {
     int i = nr_ - 1;
     unsigned int removed = 0;
     while (r_[i].min > n) {
@@ -55,15 +77,17 @@ ModEvent IntVarImp::lqUpdate(Space& home, int n) {
     nr_ = i + 1;
     size_ -= removed;
     if (nr_ == 1) dropRanges(home);
+  } else {
+    max_ = n;
   }
   return changed(home, min_ == max_ ? ME_INT_VAL : ME_INT_BND, Delta(max_ + 1, old));
 }
 
 ModEvent IntVarImp::gqUpdate(Space& home, int n) {
   int old = min_;
-  if (r_ == nullptr) {
-    min_ = n;
-  } else {
+  if (bits_ != 0) {
+    setBits(bits_ & ~(upTo(n - base_) >> 1), base_);
+  } else if (r_ != nullptr) {
     int i = 0;
     unsigned int removed = 0;
     while (r_[i].max < n) {
@@ -81,6 +105,8 @@ ModEvent IntVarImp::gqUpdate(Space& home, int n) {
     min_ = r_[0].min;
     size_ -= removed;
     if (nr_ == 1) dropRanges(home);
+  } else {
+    min_ = n;
   }
   return changed(home, min_ == max_ ? ME_INT_VAL : ME_INT_BND, Delta(old, min_ - 1));
 }
@@ -89,6 +115,7 @@ ModEvent IntVarImp::eq(Space& home, int n) {
   if (!in(n)) return ME_INT_FAILED;
   if (min_ == max_) return ME_INT_NONE;
   min_ = max_ = n;
+  bits_ = 0;
   if (r_ != nullptr) dropRanges(home);
   return changed(home, ME_INT_VAL, Delta());
 }
@@ -97,7 +124,21 @@ ModEvent IntVarImp::nqUpdate(Space& home, int n) {
   if (min_ == max_) return ME_INT_FAILED;  // n is the only value
   if (n == min_) return gqUpdate(home, n + 1);
   if (n == max_) return lqUpdate(home, n - 1);
+  // n lies strictly inside min..max, so neither bound moves.
+  if (bits_ != 0) {
+    std::uint64_t b = std::uint64_t(1) << (n - base_);
+    if ((bits_ & b) == 0) return ME_INT_NONE;
+    bits_ &= ~b;
+    --size_;
+    return changed(home, ME_INT_DOM, Delta(n, n));
+  }
   if (r_ == nullptr) {
+    if (width() <= 64) {
+      base_ = min_;
+      bits_ = upTo(max_ - min_) & ~(std::uint64_t(1) << (n - min_));
+      size_ = width() - 1;
+      return changed(home, ME_INT_DOM, Delta(n, n));
+    }
     capr_ = 4;
     r_ = home.alloc<RangePair>(capr_);
     r_[0] = RangePair{min_, n - 1};
@@ -137,7 +178,6 @@ ModEvent IntVarImp::nqUpdate(Space& home, int n) {
     ++nr_;
   }
   --size_;
-  // n lies strictly inside min..max, so neither bound moved.
   return changed(home, ME_INT_DOM, Delta(n, n));
 }
 
@@ -149,8 +189,14 @@ ModEvent IntVarImp::setRanges(Space& home, const RangePair* r, int n) {
   int omin = min_, omax = max_;
   min_ = r[0].min;
   max_ = r[n - 1].max;
+  bits_ = 0;
   if (n == 1) {
     if (r_ != nullptr) dropRanges(home);
+  } else if (static_cast<long long>(max_) - min_ < 64) {
+    if (r_ != nullptr) dropRanges(home);
+    std::uint64_t b = 0;
+    for (int i = 0; i < n; ++i) b |= upTo(r[i].max - min_) & ~(upTo(r[i].min - min_) >> 1);
+    setBits(b, min_);
   } else {
     if (n > capr_) {
       home.free(r_, capr_);

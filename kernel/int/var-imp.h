@@ -1,13 +1,18 @@
 // Integer and Boolean variable implementations: domains, tells and events.
 //
-// An integer domain is an interval (min, max) as long as it has no holes;
-// the first hole creates a sorted array of ranges in space memory, which
-// disappears again when the domain becomes an interval. Every tell returns
+// An integer domain is an interval (min, max) as long as it has no holes.
+// Holes in a domain that spans at most 64 values are kept as a bit set (one
+// word, copied for free); wider domains with holes keep a sorted array of
+// ranges in space memory. Either goes away when the domain becomes an
+// interval again. Every tell returns
 // the modification event it caused (failed, none, value, bounds, domain),
 // wakes the subscribers of that event and runs the advisors with a delta.
 // Boolean variables are their own compact kind: two bytes of domain and a
 // single propagation condition.
 #pragma once
+
+#include <bit>
+#include <cstdint>
 
 #include "kernel/core/var-imp.h"
 #include "kernel/int/intset.h"
@@ -49,19 +54,13 @@ public:
   int min() const noexcept { return min_; }
   int max() const noexcept { return max_; }
   unsigned int width() const noexcept { return static_cast<unsigned int>(max_ - min_) + 1; }
-  unsigned int size() const noexcept { return r_ == nullptr ? width() : size_; }
+  unsigned int size() const noexcept { return (r_ == nullptr && bits_ == 0) ? width() : size_; }
   bool assigned() const noexcept { return min_ == max_; }
   int val() const noexcept { return min_; }
   /// True when the domain is an interval.
-  bool range() const noexcept { return r_ == nullptr; }
-  bool in(int n) const noexcept { return n >= min_ && n <= max_ && (r_ == nullptr || inRanges(n)); }
-  bool in(long long n) const noexcept {
-    return n >= min_ && n <= max_ && (r_ == nullptr || inRanges(static_cast<int>(n)));
-  }
-  /// Ranges of the domain (one when it is an interval).
-  int ranges() const noexcept { return r_ == nullptr ? 1 : nr_; }
-  int rmin(int i) const noexcept { return r_ == nullptr ? min_ : r_[i].min; }
-  int rmax(int i) const noexcept { return r_ == nullptr ? max_ : r_[i].max; }
+  bool range() const noexcept { return r_ == nullptr && bits_ == 0; }
+  bool in(int n) const noexcept { return n >= min_ && n <= max_ && inHoley(n); }
+  bool in(long long n) const noexcept { return n >= min_ && n <= max_ && inHoley(static_cast<int>(n)); }
 
   // The checks that decide most tells without a change are inline; the
   // updates themselves are out of line.
@@ -96,6 +95,13 @@ public:
   ModEvent narrow_r(Space& home, I& i);
 
 private:
+  friend class IntVarImpRanges;
+  bool inHoley(int n) const noexcept {
+    if (bits_ != 0) return ((bits_ >> (n - base_)) & 1u) != 0;
+    return r_ == nullptr || inRanges(n);
+  }
+  /// Installs bits (relative to base) as the domain; they span min .. max.
+  void setBits(std::uint64_t bits, int base) noexcept;
   ModEvent lqUpdate(Space& home, int n);
   ModEvent gqUpdate(Space& home, int n);
   ModEvent nqUpdate(Space& home, int n);
@@ -115,10 +121,71 @@ private:
 
   int min_;
   int max_;
-  RangePair* r_ = nullptr;  // ranges when the domain has holes
+  RangePair* r_ = nullptr;  // ranges of a wide domain with holes
   int nr_ = 0;
   int capr_ = 0;
-  unsigned int size_ = 0;  // number of values, while r_ is set
+  unsigned int size_ = 0;    // number of values, while the domain has holes
+  std::uint64_t bits_ = 0;   // values base_ + k of a narrow domain with holes
+  int base_ = 0;
+};
+
+/// The ranges of an integer domain in ascending order.
+class IntVarImpRanges {
+public:
+  IntVarImpRanges() noexcept = default;
+  explicit IntVarImpRanges(const IntVarImp* x) noexcept { init(x); }
+  void init(const IntVarImp* x) noexcept {
+    x_ = x;
+    if (x->bits_ != 0) {
+      rest_ = x->bits_;
+      nextBits();
+    } else if (x->r_ != nullptr) {
+      i_ = 0;
+      min_ = x->r_[0].min;
+      max_ = x->r_[0].max;
+      valid_ = true;
+    } else {
+      i_ = -1;
+      min_ = x->min_;
+      max_ = x->max_;
+      valid_ = true;
+    }
+  }
+  bool operator()() const noexcept { return valid_; }
+  void operator++() noexcept {
+    if (x_->bits_ != 0) {
+      nextBits();
+    } else if (i_ >= 0 && ++i_ < x_->nr_) {
+      min_ = x_->r_[i_].min;
+      max_ = x_->r_[i_].max;
+    } else {
+      valid_ = false;
+    }
+  }
+  int min() const noexcept { return min_; }
+  int max() const noexcept { return max_; }
+  unsigned int width() const noexcept { return static_cast<unsigned int>(max_ - min_) + 1; }
+
+private:
+  void nextBits() noexcept {
+    if (rest_ == 0) {
+      valid_ = false;
+      return;
+    }
+    int s = std::countr_zero(rest_);
+    std::uint64_t run = ~(rest_ >> s);
+    int len = run == 0 ? 64 - s : std::countr_zero(run);
+    min_ = x_->base_ + s;
+    max_ = min_ + len - 1;
+    rest_ = s + len >= 64 ? 0 : rest_ & ~((std::uint64_t(1) << (s + len)) - 1);
+    valid_ = true;
+  }
+  const IntVarImp* x_ = nullptr;
+  int i_ = -1;
+  int min_ = 0;
+  int max_ = -1;
+  std::uint64_t rest_ = 0;
+  bool valid_ = false;
 };
 
 class BoolVarImp : public VarImp<1, MedShift::Bool> {
@@ -165,17 +232,17 @@ private:
 template <class I>
 ModEvent IntVarImp::inter_r(Space& home, I& i) {
   Region reg;
-  Region::Array<RangePair> out(reg, ranges() + 1);
-  int k = 0;
-  while (i() && k < ranges()) {
-    int a = rmin(k), b = rmax(k);
+  Region::Array<RangePair> out(reg, 8);
+  IntVarImpRanges d(this);
+  while (i() && d()) {
+    int a = d.min(), b = d.max();
     if (i.max() < a) {
       ++i;
     } else if (b < i.min()) {
-      ++k;
+      ++d;
     } else {
       out.push(RangePair{a > i.min() ? a : i.min(), b < i.max() ? b : i.max()});
-      if (b < i.max()) ++k; else ++i;
+      if (b < i.max()) ++d; else ++i;
     }
   }
   return setRanges(home, out.data(), static_cast<int>(out.size()));
@@ -184,9 +251,9 @@ ModEvent IntVarImp::inter_r(Space& home, I& i) {
 template <class I>
 ModEvent IntVarImp::minus_r(Space& home, I& i) {
   Region reg;
-  Region::Array<RangePair> out(reg, ranges() + 2);
-  for (int k = 0; k < ranges(); ++k) {
-    long long a = rmin(k), b = rmax(k);
+  Region::Array<RangePair> out(reg, 8);
+  for (IntVarImpRanges d(this); d(); ++d) {
+    long long a = d.min(), b = d.max();
     while (i() && i.max() < a) ++i;
     while (a <= b) {
       if (!i() || i.min() > b) {

@@ -182,26 +182,12 @@ std::ostream& operator<<(std::ostream& os, const VarArray<Var>& a) {
 }
 
 /// Range iterator over the current domain of an integer variable.
-class IntVarRanges {
+class IntVarRanges : public Int::IntVarImpRanges {
 public:
   IntVarRanges() noexcept = default;
-  explicit IntVarRanges(const IntVar& x) noexcept : x_(x.varimp()), n_(x_->ranges()) {}
-  explicit IntVarRanges(const Int::IntVarImp* x) noexcept : x_(x), n_(x->ranges()) {}
-  void init(const IntVar& x) noexcept {
-    x_ = x.varimp();
-    i_ = 0;
-    n_ = x_->ranges();
-  }
-  bool operator()() const noexcept { return i_ < n_; }
-  void operator++() noexcept { ++i_; }
-  int min() const noexcept { return x_->rmin(i_); }
-  int max() const noexcept { return x_->rmax(i_); }
-  unsigned int width() const noexcept { return static_cast<unsigned int>(max() - min()) + 1; }
-
-private:
-  const Int::IntVarImp* x_ = nullptr;
-  int i_ = 0;
-  int n_ = 0;
+  explicit IntVarRanges(const IntVar& x) noexcept : IntVarImpRanges(x.varimp()) {}
+  explicit IntVarRanges(const Int::IntVarImp* x) noexcept : IntVarImpRanges(x) {}
+  void init(const IntVar& x) noexcept { IntVarImpRanges::init(x.varimp()); }
 };
 
 /// Value iterator over the current domain of an integer variable.

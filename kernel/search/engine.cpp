@@ -72,11 +72,11 @@ public:
         case SS_BRANCH: {
           const Choice* c = cur_->choice();
           Space* rest = cur_->clone();
-          path_.push_back(Node{rest, c, 1, mark_});
+          std::size_t bytes = rest->allocated();
+          path_.push_back(Node{rest, c, 1, mark_, bytes});
           if (path_.size() > stats_.depth) stats_.depth = path_.size();
-          std::size_t mem = 0;
-          for (const Node& n : path_) mem += n.space->allocated();
-          if (mem > stats_.memory) stats_.memory = mem;
+          pathBytes_ += bytes;
+          if (pathBytes_ > stats_.memory) stats_.memory = pathBytes_;
           cur_->commit(*c, 0);
           break;
         }
@@ -93,6 +93,7 @@ private:
     const Choice* choice;
     unsigned int alt;      // next alternative
     unsigned long mark;    // solutions found when the clone was taken
+    std::size_t bytes;     // space memory of the clone when stored
   };
 
   /// Takes the next open alternative from the path into cur_.
@@ -100,6 +101,7 @@ private:
     while (!path_.empty()) {
       Node& n = path_.back();
       if (n.alt >= n.choice->alternatives()) {
+        pathBytes_ -= n.bytes;
         delete n.space;
         delete n.choice;
         path_.pop_back();
@@ -118,6 +120,7 @@ private:
       }
       s->commit(*n.choice, a);
       if (last) {
+        pathBytes_ -= n.bytes;
         delete n.choice;
         path_.pop_back();
       }
@@ -133,6 +136,7 @@ private:
   Space* best_ = nullptr;
   unsigned long mark_ = 0;
   std::vector<Node> path_;
+  std::size_t pathBytes_ = 0;
   Statistics stats_;
   bool stopped_ = false;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <vector>
 
 #include "kernel/kernel.h"
@@ -254,30 +255,54 @@ TEST(IntConstraints, DomainTellsAndTies) {
 }
 
 TEST(IntConstraints, TellsOnHoleyDomains) {
-  // Removing values one by one, in random order, must leave exactly the
-  // values not removed, with bounds and size consistent.
+  // Removing values in random order must leave exactly the values not
+  // removed, with bounds and size consistent; narrow domains keep holes in a
+  // bit set, wide ones in a range list, and copies must agree.
   Support::Rnd rnd(5);
-  for (int iter = 0; iter < 50; ++iter) {
-    Model m({IntSet(0, 30)});
-    std::vector<bool> in(31, true);
-    for (int k = 0; k < 25; ++k) {
-      int v = static_cast<int>(rnd(31));
-      int op = static_cast<int>(rnd(4));
-      IntRelType r = op == 0 ? IRT_LQ : op == 1 ? IRT_GQ : IRT_NQ;
-      int c = r == IRT_LQ ? v + 10 : r == IRT_GQ ? v - 10 : v;
-      rel(m, m.x[0], r, c);
-      for (int w = 0; w <= 30; ++w) in[static_cast<std::size_t>(w)] = in[static_cast<std::size_t>(w)] && holds(w, r, c);
-      unsigned int size = 0;
-      for (bool b : in) size += b ? 1 : 0;
-      if (size == 0) {
-        EXPECT_TRUE(m.failed());
-        break;
+  for (int width : {31, 64, 65, 300}) {
+    for (int iter = 0; iter < 30; ++iter) {
+      SCOPED_TRACE(width);
+      Model m({IntSet(-7, -7 + width - 1)});
+      std::vector<bool> in(static_cast<std::size_t>(width), true);
+      for (int k = 0; k < 40; ++k) {
+        int v = -7 + static_cast<int>(rnd(static_cast<unsigned int>(width)));
+        int op = static_cast<int>(rnd(5));
+        IntRelType r = op == 0 ? IRT_LQ : op == 1 ? IRT_GQ : IRT_NQ;
+        int c = r == IRT_LQ ? v + width / 3 : r == IRT_GQ ? v - width / 3 : v;
+        rel(m, m.x[0], r, c);
+        unsigned int size = 0;
+        for (int w = 0; w < width; ++w) {
+          std::size_t i = static_cast<std::size_t>(w);
+          in[i] = in[i] && holds(w - 7, r, c);
+          size += in[i] ? 1 : 0;
+        }
+        if (size == 0) {
+          EXPECT_TRUE(m.failed());
+          break;
+        }
+        ASSERT_FALSE(m.failed());
+        Model* c2 = static_cast<Model*>(m.clone());
+        for (const Model* s : {static_cast<const Model*>(&m), static_cast<const Model*>(c2)}) {
+          EXPECT_EQ(s->x[0].size(), size);
+          unsigned int counted = 0;
+          for (IntVarRanges rg(s->x[0]); rg(); ++rg) counted += rg.width();
+          EXPECT_EQ(counted, size);
+          for (int w = 0; w < width; ++w) EXPECT_EQ(s->x[0].in(w - 7), in[static_cast<std::size_t>(w)]) << w - 7;
+        }
+        delete c2;
       }
-      ASSERT_FALSE(m.failed());
-      EXPECT_EQ(m.x[0].size(), size);
-      for (int w = 0; w <= 30; ++w) EXPECT_EQ(m.x[0].in(w), in[static_cast<std::size_t>(w)]) << w;
     }
   }
+  // Intersections and differences with other domains.
+  Model m({IntSet(0, 100), IntSet({1, 3, 5, 7, 60, 61, 62, 99})});
+  dom(m, m.x[0], m.x[1]);
+  EXPECT_EQ(m.x[0].size(), 8u);
+  IntSet out({3, 61, 99});
+  IntSetRanges r(out);
+  EXPECT_EQ(Int::IntView(m.x[0]).minus_r(m, r), ME_INT_BND);
+  std::ostringstream os;
+  os << m.x[0];
+  EXPECT_EQ(os.str(), "[1, 5, 7, 60, 62]");
 }
 
 }  // namespace
