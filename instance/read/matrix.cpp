@@ -112,6 +112,7 @@ void read_layout_field(ReaderState& state, const Statement& st, const Bounds& bo
     m.ints.assign(static_cast<std::size_t>(k * k), 0);
   else
     m.floats.assign(static_cast<std::size_t>(k * k), 0.0);
+  bool overflow = false;
   for (std::int64_t j = 0; j < k; ++j) {
     std::int64_t first, last;
     row_columns(*layout, j, k, first, last);
@@ -122,6 +123,12 @@ void read_layout_field(ReaderState& state, const Statement& st, const Bounds& bo
       } else {
         v = read_one(state, st.type, kind, fast, bounds);
       }
+      // The offset applies to the values read only; the diagonal that a
+      // layout leaves out stays 0.
+      if (v.type == 0)
+        overflow = overflow || !checked_add(v.i, offset, v.i);
+      else
+        v.f += static_cast<double>(offset);
       if (v.type == 1 && m.type == TypeInt) promote_to_float(m);
       store(m, k, j, c, v);
     }
@@ -130,9 +137,9 @@ void read_layout_field(ReaderState& state, const Statement& st, const Bounds& bo
     mirror(m.ints, k, layout->upperOrder);
   else
     mirror(m.floats, k, layout->upperOrder);
+  if (overflow) state.raise("integer overflow when applying offset");
   m.sizes.push_back({static_cast<int>(k)});
   m.sizes.emplace_back(static_cast<std::size_t>(k), static_cast<int>(k));
-  add_offset(state, offset, m);
   state.define(st.name, std::move(m));
 }
 

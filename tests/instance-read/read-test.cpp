@@ -294,6 +294,11 @@ TEST(ReadMatrices, LayoutsAndAlphabets) {
   EXPECT_EQ(matrix("UPPER_DIAG_ROW", "1 2 3 4 5 6"), upperDiag);
   EXPECT_EQ(matrix("LOWER_DIAG_COL", "1 2 3 4 5 6"), upperDiag);
   EXPECT_EQ(matrix("UPPER_ROW", "", 0), std::vector<std::int64_t>{});
+  // The offset applies to the values read, not to the diagonal left out.
+  EXPECT_EQ(ints(read("m[2][2]: int layout \"UPPER_ROW\" offset 10", "5"), "m"),
+            (std::vector<std::int64_t>{0, 15, 15, 0}));
+  EXPECT_EQ(ints(read("m[2][2]: int layout \"LOWER_DIAG_ROW\" offset -1", "1 2 3"), "m"),
+            (std::vector<std::int64_t>{0, 1, 1, 2}));
 
   EXPECT_EQ(message("m[2][3]: int layout \"UPPER_ROW\"", ""), "layout UPPER_ROW needs a square matrix");
   EXPECT_EQ(read("m[2][3]: int layout \"FULL_MATRIX\"", "1 2 3 4 5 6").integer("m", IntArgs{1, 2}), 6);
