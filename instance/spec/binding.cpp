@@ -2,6 +2,7 @@
 #include "instance/spec/binding.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -54,7 +55,7 @@ void collect_entries(const StatementList& list, int depth, std::unordered_set<st
 }
 
 struct Definition {
-  std::string name;
+  std::string_view name;  // owned by the defining statement
   Path path;
 };
 
@@ -99,14 +100,52 @@ private:
   // ----- end-of-spec name conflicts
 
   void checkConflicts(const StatementList& statements) {
-    std::vector<SpecEntry> entries = collect_entries(statements);
-    std::unordered_set<std::string> names;
-    for (const SpecEntry& e : entries) names.insert(e.name);
+    // The hidden "#N" entries cannot clash with a variable or type name, so
+    // the names the statements define are all that is compared here.
+    std::unordered_set<std::string_view> names;
+    collectNames(statements, names);
     for (const auto& [var, line] : parser_.comprehensionNames)
       if (names.count(var)) compile_error(line, "'" + var + "' is bound by a comprehension but is also a name in the spec");
     for (const auto& [name, statement] : parser_.allTypes)
       if (names.count(name))
         compile_error(statement->line, "'" + name + "' names a type, so it cannot also name a value");
+  }
+
+  static void collectNames(const StatementList& list, std::unordered_set<std::string_view>& names) {
+    auto add = [&](const std::string& name) {
+      if (!name.empty() && name != "_") names.insert(name);
+    };
+    auto captures = [&](const LinePattern& pattern) {
+      for (const PatternItem& item : pattern.items)
+        if (item.kind == PatternItemKind::Capture) add(item.text);
+    };
+    for (const StatementPtr& s : list) {
+      switch (s->kind) {
+        case StatementKind::Param:
+        case StatementKind::Let:
+        case StatementKind::Field:
+        case StatementKind::List: add(s->name); break;
+        case StatementKind::Line:
+        case StatementKind::Find: captures(s->pattern); break;
+        case StatementKind::Repeat:
+          add(s->storeName);
+          collectNames(s->body, names);
+          break;
+        case StatementKind::Sections:
+          add(s->storeName);
+          for (const SectionCase& c : s->cases) {
+            captures(c.pattern);
+            collectNames(c.body, names);
+          }
+          break;
+        case StatementKind::If:
+          collectNames(s->body, names);
+          collectNames(s->elseBody, names);
+          break;
+        case StatementKind::Instances: collectNames(s->body, names); break;
+        default: break;
+      }
+    }
   }
 
   // ----- collection of definitions and named repeats
@@ -190,7 +229,7 @@ private:
     std::vector<std::string> fields;
     std::unordered_set<std::string> seen;
     for (const Definition& d : definitions_)
-      if (contains(d.path, r) && seen.insert(d.name).second) fields.push_back(d.name);
+      if (contains(d.path, r) && seen.insert(std::string(d.name)).second) fields.emplace_back(d.name);
     for (const NamedRepeat& n : named_)
       if (!n.path.empty() && n.path.back() == r && !n.repeat->recordsName.empty() &&
           seen.insert(n.repeat->recordsName).second)
@@ -494,11 +533,12 @@ private:
   const SpecParser& parser_;
   std::int32_t line_ = 0;
   std::vector<Definition> definitions_;
-  std::unordered_map<std::string, std::vector<std::size_t>> defsByName_;
+  // Keys are views of names owned by the statements, which outlive the checks.
+  std::unordered_map<std::string_view, std::vector<std::size_t>> defsByName_;
   std::vector<NamedRepeat> named_;
   std::unordered_map<const Statement*, std::size_t> namedIndex_;
-  std::unordered_map<std::string, const Statement*> byRecordsName_;  // first named repeat wins
-  std::unordered_map<std::string, const Statement*> byEachName_;
+  std::unordered_map<std::string_view, const Statement*> byRecordsName_;  // first named repeat wins
+  std::unordered_map<std::string_view, const Statement*> byEachName_;
   Path stack_;
   std::vector<std::pair<std::string, const Statement*>> comprehension_;
   Statement* check_ = nullptr;  // the check whose condition is being resolved
