@@ -261,7 +261,9 @@ TEST(ReadStatements, RepeatsAndEmptyRepetitions) {
   EXPECT_EQ(d.depth("x"), 1);
   EXPECT_EQ(d.size("x"), 0);
   EXPECT_EQ(read("repeat 5 { let y = 1 }", "").size("y"), 5);
-  EXPECT_EQ(message("repeat 2000000 { let y = 1 }", ""), "too many repetitions or empty rows without reading input");
+  // The limit counts over the whole read: 1048576 empty repetitions pass, one more fails.
+  EXPECT_EQ(read("repeat 1048576 { let y = 1 }", "").size("y"), 1048576);
+  EXPECT_EQ(message("repeat 1048577 { let y = 1 }", ""), "too many repetitions or empty rows without reading input");
   EXPECT_EQ(message("repeat until eof { let y = 1 }", "1"), "the body of a repeat until read no input");
   EXPECT_EQ(message("a[2000000][0]: int", ""), "too many repetitions or empty rows without reading input");
   // Ragged rows from counted lists; a value defined in only some repetitions.
