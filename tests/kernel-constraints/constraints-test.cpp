@@ -369,6 +369,20 @@ TEST(Distinct, DomainConsistentMatching) {
       {"pigeons", {IntSet(0, 2), IntSet(0, 2), IntSet(0, 2), IntSet(0, 2)}, 0, post, pred, true},
       {"holes", {holes, IntSet{-1, 0}, IntSet{0, 2}, IntSet{-1, 2}, IntSet(-3, 5)}, 0, post, pred, true},
   };
+  // x_i + c_i pairwise different, through offset views.
+  const int off[3] = {0, 1, -1};
+  cases.push_back({"offsets", {IntSet(0, 2), IntSet{-1, 0, 2}, IntSet(0, 3)}, 0,
+                   [off](Model& m) {
+                     ViewArray<Int::OffsetView> v(m, 3);
+                     for (int i = 0; i < 3; ++i) v[i] = Int::OffsetView(m.x[i], off[i]);
+                     TARVANE_POST_CHECK(m, Int::Distinct::Dom<Int::OffsetView>::post(m, v));
+                   },
+                   [off](const Tuple& t) {
+                     std::set<int> s;
+                     for (int i = 0; i < 3; ++i) s.insert(t[static_cast<std::size_t>(i)] + off[i]);
+                     return s.size() == 3;
+                   },
+                   true});
   run(cases);
 }
 
