@@ -48,13 +48,22 @@ void SpecParser::popVisibleTypes(std::size_t count) {
   }
 }
 
-bool is_statement_keyword(std::string_view word) {
-  static constexpr std::string_view keywords[] = {
-      "comment", "stop", "tokens", "separators", "ignore", "param", "list", "line", "find", "skip",
-      "expect", "index", "repeat", "sections", "if", "let", "check", "type", "instances", "each"};
-  for (std::string_view k : keywords)
-    if (k == word) return true;
-  return false;
+const Keyword* find_keyword(std::string_view word) {
+  static constexpr Keyword keywords[] = {
+      {"comment", StatementKind::Comment, true},      {"stop", StatementKind::Stop, true},
+      {"tokens", StatementKind::Tokens, true},        {"separators", StatementKind::Separators, true},
+      {"ignore", StatementKind::Ignore, true},        {"param", StatementKind::Param, false},
+      {"list", StatementKind::List, false},           {"line", StatementKind::Line, false},
+      {"find", StatementKind::Find, false},           {"skip", StatementKind::Skip, false},
+      {"expect", StatementKind::Expect, false},       {"index", StatementKind::Index, false},
+      {"repeat", StatementKind::Repeat, false},       {"sections", StatementKind::Sections, false},
+      {"if", StatementKind::If, false},               {"let", StatementKind::Let, false},
+      {"check", StatementKind::Check, false},         {"type", StatementKind::Type, false},
+      {"instances", StatementKind::Instances, false}, {"each", StatementKind::Each, false},
+  };
+  for (const Keyword& k : keywords)
+    if (k.word == word) return &k;
+  return nullptr;
 }
 
 void check_defined_name(const SpecParser& p, const std::string& name) {

@@ -59,8 +59,19 @@ struct SpecParser {
   void popVisibleTypes(std::size_t count);
 };
 
-/// True for the 20 statement keywords (every kind but the field declaration).
-bool is_statement_keyword(std::string_view word);
+/// A statement keyword: the word, the statement it opens, and whether it is a
+/// setting (allowed at the top level only).
+struct Keyword {
+  std::string_view word;
+  StatementKind kind;
+  bool setting;
+};
+
+/// The keyword entry for `word` (every kind but the field declaration has
+/// one), or null.
+const Keyword* find_keyword(std::string_view word);
+
+inline bool is_statement_keyword(std::string_view word) { return find_keyword(word) != nullptr; }
 
 /// The checks made whenever the spec defines a name: no `tarvane.` prefix.
 void check_defined_name(const SpecParser& p, const std::string& name);

@@ -9,25 +9,6 @@ namespace Tarvane::Instance {
 
 namespace {
 
-struct Keyword {
-  std::string_view word;
-  StatementKind kind;
-  bool setting;
-};
-
-constexpr Keyword keywords[] = {
-    {"comment", StatementKind::Comment, true},   {"stop", StatementKind::Stop, true},
-    {"tokens", StatementKind::Tokens, true},     {"separators", StatementKind::Separators, true},
-    {"ignore", StatementKind::Ignore, true},     {"param", StatementKind::Param, false},
-    {"list", StatementKind::List, false},        {"line", StatementKind::Line, false},
-    {"find", StatementKind::Find, false},        {"skip", StatementKind::Skip, false},
-    {"expect", StatementKind::Expect, false},    {"index", StatementKind::Index, false},
-    {"repeat", StatementKind::Repeat, false},    {"sections", StatementKind::Sections, false},
-    {"if", StatementKind::If, false},            {"let", StatementKind::Let, false},
-    {"check", StatementKind::Check, false},      {"type", StatementKind::Type, false},
-    {"instances", StatementKind::Instances, false}, {"each", StatementKind::Each, false},
-};
-
 std::string readDefiningName(SpecParser& p, std::string_view what, bool noUnderscore) {
   std::string name = p.cursor.readName(what);
   check_defined_name(p, name);
@@ -213,9 +194,7 @@ StatementPtr parseStatement(SpecParser& p) {
     return s;
   }
   const std::string word = c.current().text;
-  const Keyword* keyword = nullptr;
-  for (const Keyword& k : keywords)
-    if (k.word == word) keyword = &k;
+  const Keyword* keyword = find_keyword(word);
   if (!keyword) c.fail("unknown statement '" + word + "'");
   if (keyword->setting && p.blockDepth > 0) c.fail("the setting '" + word + "' must be at the top level of the spec");
   s->kind = keyword->kind;
