@@ -38,7 +38,7 @@ void IntSet::build(std::vector<int>& pairs, const char* location) {
   for (std::size_t i = 0; i < m.size(); ++i) {
     d_->r[2 * i] = m[i].first;
     d_->r[2 * i + 1] = m[i].second;
-    size += static_cast<unsigned int>(m[i].second - m[i].first) + 1;
+    size += (static_cast<unsigned int>(m[i].second) - static_cast<unsigned int>(m[i].first)) + 1;
   }
   d_->size = size;
 }

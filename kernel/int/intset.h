@@ -43,7 +43,7 @@ public:
   int ranges() const noexcept { return d_ == nullptr ? 0 : d_->n; }
   int min(int i) const noexcept { return d_->r[2 * i]; }
   int max(int i) const noexcept { return d_->r[2 * i + 1]; }
-  unsigned int width(int i) const noexcept { return static_cast<unsigned int>(max(i) - min(i)) + 1; }
+  unsigned int width(int i) const noexcept { return (static_cast<unsigned int>(max(i)) - static_cast<unsigned int>(min(i))) + 1; }
   int min() const noexcept { return d_ == nullptr ? 1 : d_->r[0]; }
   int max() const noexcept { return d_ == nullptr ? 0 : d_->r[2 * d_->n - 1]; }
   /// Number of values.

@@ -66,11 +66,11 @@ ModEvent IntVarImp::lqUpdate(Space& home, int n) {
     int i = nr_ - 1;
     unsigned int removed = 0;
     while (r_[i].min > n) {
-      removed += static_cast<unsigned int>(r_[i].max - r_[i].min) + 1;
+      removed += (static_cast<unsigned int>(r_[i].max) - static_cast<unsigned int>(r_[i].min)) + 1;
       --i;
     }
     if (r_[i].max > n) {
-      removed += static_cast<unsigned int>(r_[i].max - n);
+      removed += static_cast<unsigned int>(r_[i].max) - static_cast<unsigned int>(n);
       r_[i].max = n;
     }
     max_ = r_[i].max;
@@ -91,11 +91,11 @@ ModEvent IntVarImp::gqUpdate(Space& home, int n) {
     int i = 0;
     unsigned int removed = 0;
     while (r_[i].max < n) {
-      removed += static_cast<unsigned int>(r_[i].max - r_[i].min) + 1;
+      removed += (static_cast<unsigned int>(r_[i].max) - static_cast<unsigned int>(r_[i].min)) + 1;
       ++i;
     }
     if (r_[i].min < n) {
-      removed += static_cast<unsigned int>(n - r_[i].min);
+      removed += static_cast<unsigned int>(n) - static_cast<unsigned int>(r_[i].min);
       r_[i].min = n;
     }
     if (i > 0) {
@@ -184,7 +184,7 @@ ModEvent IntVarImp::nqUpdate(Space& home, int n) {
 ModEvent IntVarImp::setRanges(Space& home, const RangePair* r, int n) {
   if (n == 0) return ME_INT_FAILED;
   unsigned int s = 0;
-  for (int i = 0; i < n; ++i) s += static_cast<unsigned int>(r[i].max - r[i].min) + 1;
+  for (int i = 0; i < n; ++i) s += (static_cast<unsigned int>(r[i].max) - static_cast<unsigned int>(r[i].min)) + 1;
   if (s == size()) return ME_INT_NONE;
   int omin = min_, omax = max_;
   min_ = r[0].min;

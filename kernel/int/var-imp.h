@@ -53,7 +53,7 @@ public:
 
   int min() const noexcept { return min_; }
   int max() const noexcept { return max_; }
-  unsigned int width() const noexcept { return static_cast<unsigned int>(max_ - min_) + 1; }
+  unsigned int width() const noexcept { return (static_cast<unsigned int>(max_) - static_cast<unsigned int>(min_)) + 1; }
   unsigned int size() const noexcept { return (r_ == nullptr && bits_ == 0) ? width() : size_; }
   bool assigned() const noexcept { return min_ == max_; }
   int val() const noexcept { return min_; }
@@ -164,7 +164,7 @@ public:
   }
   int min() const noexcept { return min_; }
   int max() const noexcept { return max_; }
-  unsigned int width() const noexcept { return static_cast<unsigned int>(max_ - min_) + 1; }
+  unsigned int width() const noexcept { return (static_cast<unsigned int>(max_) - static_cast<unsigned int>(min_)) + 1; }
 
 private:
   void nextBits() noexcept {
@@ -198,7 +198,7 @@ public:
   }
   int min() const noexcept { return lo_; }
   int max() const noexcept { return hi_; }
-  unsigned int size() const noexcept { return static_cast<unsigned int>(hi_ - lo_) + 1; }
+  unsigned int size() const noexcept { return (static_cast<unsigned int>(hi_) - static_cast<unsigned int>(lo_)) + 1; }
   bool assigned() const noexcept { return lo_ == hi_; }
   bool zero() const noexcept { return hi_ == 0; }
   bool one() const noexcept { return lo_ == 1; }
