@@ -1,8 +1,8 @@
 // Counts all solutions of n-queens (default 13) with the sequential engine
 // and with the parallel depth-first engine on one and on two worker threads,
 // and prints the speed-up of two threads over one. Then runs two threads and
-// lowers the worker request to one halfway through, printing the node rate
-// before and after the change.
+// lowers the worker request to one when half of the nodes are done, printing
+// the node rate and the cores in use before and after the change.
 //
 //   bench-search-queens [N] [REPEATS]
 //
@@ -118,22 +118,25 @@ int main(int argc, char* argv[]) {
   std::printf("cpu 2 threads / 1 thread: %.2f (1.00 means no extra work; wall/cpu of the 2-thread run: %.2f)\n",
               par[2].cpu / par[1].cpu, par[2].wall / par[2].cpu);
 
-  // Two threads, then a request for one at half the two-thread time.
+  // Two threads, then a request for one once half of the nodes are done.
+  // Node rates and the number of cores in use (process CPU seconds per wall
+  // second) before and after the change show the effect.
   Search::Options o;
   o.threads = 2;
   o.workers = Search::WorkerControl(2);
   Queens root(n);
-  double switchAfter = par[2].wall / 2;
-  double w0 = now();
+  unsigned long switchAt = par[2].nodes / 2;
+  double w0 = now(), c0 = cpu();
   Search::Engine* e = Search::Par::dfsengine(&root, o);
   std::atomic<bool> over{false};
   unsigned long nodesAtSwitch = 0;
-  double switchedAt = 0;
+  double wallAtSwitch = 0, cpuAtSwitch = 0;
   std::thread controller([&] {
-    while (!over.load() && now() - w0 < switchAfter) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!over.load() && e->statistics().node < switchAt) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (over.load()) return;
     nodesAtSwitch = e->statistics().node;
-    switchedAt = now() - w0;
+    wallAtSwitch = now() - w0;
+    cpuAtSwitch = cpu() - c0;
     o.workers.request(1);
   });
   unsigned long count = 0;
@@ -141,19 +144,21 @@ int main(int argc, char* argv[]) {
     ++count;
     delete s;
   }
-  double total = now() - w0;
+  double wall = now() - w0, used = cpu() - c0;
   over = true;
   controller.join();
   unsigned long nodes = e->statistics().node;
   delete e;
-  if (switchedAt == 0) {
+  if (wallAtSwitch == 0) {
     std::printf("request 2 -> 1: search ended before the switch\n");
-    return 0;
+    return 1;
   }
-  double before = static_cast<double>(nodesAtSwitch) / switchedAt;
-  double after = static_cast<double>(nodes - nodesAtSwitch) / (total - switchedAt);
-  std::printf("request 2 -> 1 after %.3f s: %lu solutions in %.3f s; %.0f nodes/s before, %.0f nodes/s after "
-              "(rate ratio %.2f)\n",
-              switchedAt, count, total, before, after, before / after);
+  double wallAfter = wall - wallAtSwitch;
+  std::printf("request 2 -> 1 at node %lu (%.3f s): %lu solutions in %.3f s\n", nodesAtSwitch, wallAtSwitch, count,
+              wall);
+  std::printf("  before: %8.0f nodes/s, %.2f cores busy\n", static_cast<double>(nodesAtSwitch) / wallAtSwitch,
+              cpuAtSwitch / wallAtSwitch);
+  std::printf("  after:  %8.0f nodes/s, %.2f cores busy\n",
+              static_cast<double>(nodes - nodesAtSwitch) / wallAfter, (used - cpuAtSwitch) / wallAfter);
   return count == par[2].solutions ? 0 : 1;
 }
