@@ -2,6 +2,7 @@
 // feasibility test, the largest feasible distance and the bound filter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -158,6 +159,78 @@ TEST(InterDistanceFilter, BoundsConsistentOnRandomWindows) {
     ASSERT_TRUE(same(filtered(w, d), expect)) << "round " << round << ": " << show(w) << "d " << d << " got "
                                              << show(filtered(w, d)) << " want " << show(expect);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Independent oracle for sizes beyond enumeration: placing task i no later
+// than t is feasible from its smallest start on, so that start is the first
+// t that the (brute-force checked) feasibility test accepts with window
+// [lo_i, t]; upper bounds likewise over mirrored windows.
+bool bisection_bounds(std::vector<long long>& lo, std::vector<long long>& hi, int d) {
+  const int n = static_cast<int>(lo.size());
+  for (int pass = 0; pass < 2; ++pass) {
+    Region r;
+    Feasibility f(r, n);
+    for (int i = 0; i < n; ++i) f.setWindow(i, lo[i], hi[i]);
+    f.prepare();
+    if (!f.check(d)) return false;
+    for (int i = 0; i < n; ++i) {
+      auto feasibleBy = [&](long long t) {
+        f.setWindow(i, lo[i], t);
+        f.prepare();
+        return f.check(d);
+      };
+      if (lo[i] < hi[i] && !feasibleBy(lo[i])) {
+        long long bad = lo[i], good = hi[i];
+        while (good - bad > 1) {
+          const long long mid = bad + (good - bad) / 2;
+          (feasibleBy(mid) ? good : bad) = mid;
+        }
+        lo[i] = good;
+      }
+      f.setWindow(i, lo[i], hi[i]);
+    }
+    for (int i = 0; i < n; ++i) {
+      const long long l = lo[i];
+      lo[i] = -hi[i];
+      hi[i] = -l;
+    }
+  }
+  return true;
+}
+
+TEST(InterDistanceFilter, MatchesBisectionOracleOnLargerInstances) {
+  std::mt19937 rng(99);
+  int feasibleCount = 0;
+  for (int round = 0; round < 300; ++round) {
+    const int n = 8 + static_cast<int>(rng() % 40), d = 1 + static_cast<int>(rng() % 8);
+    // Windows around a random packed schedule, some releases pushed late.
+    std::vector<long long> start(n);
+    long long t = 0;
+    const int gap = static_cast<int>(rng() % 3), w = 1 + static_cast<int>(rng() % 4);
+    for (int i = 0; i < n; ++i) start[i] = t += d + (gap ? static_cast<long long>(rng() % (gap + 1)) : 0);
+    std::shuffle(start.begin(), start.end(), rng);
+    std::vector<Window> win(n);
+    std::vector<long long> lo(n), hi(n);
+    for (int i = 0; i < n; ++i) {
+      lo[i] = start[i] - static_cast<long long>(rng() % (w * d + 1));
+      hi[i] = start[i] + static_cast<long long>(rng() % (w * d + 1));
+      if (rng() % 7 == 0) lo[i] = std::min(hi[i], lo[i] + static_cast<long long>(rng() % (2 * d)));
+      win[i] = {static_cast<int>(lo[i]), static_cast<int>(hi[i])};
+    }
+    const bool ok = bisection_bounds(lo, hi, d);
+    feasibleCount += ok;
+    const auto got = filtered(win, d);
+    ASSERT_EQ(!got.empty(), ok) << "round " << round;
+    for (int i = 0; ok && i < n; ++i) {
+      ASSERT_EQ(got[i].lo, lo[i]) << "round " << round << " task " << i;
+      ASSERT_EQ(got[i].hi, hi[i]) << "round " << round << " task " << i;
+    }
+  }
+  EXPECT_GT(feasibleCount, 150);  // the generator must mostly produce feasible windows
 }
 
 }  // namespace
