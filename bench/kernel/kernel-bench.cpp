@@ -3,7 +3,10 @@
 // nodes, failures, CPU time, nodes per second and memory: the peak of space
 // memory held on the search path and the process's peak resident size.
 //
-//   kernel-bench [queens N...] [golomb M...]   (default: queens 10 11 12, golomb 8 9 10)
+//   kernel-bench [-val] [queens N...] [golomb M...]   (default: queens 10 11 12, golomb 8 9 10)
+//
+// Golomb uses the bounds-consistent distinct; -val switches it to value
+// propagation, the strength of the Prolog model's all-different.
 //
 // One line per instance:  NAME ARG answer=A nodes=N fails=F ms=T nodes/s=R path-kb=P rss-kb=S
 #include <sys/resource.h>
@@ -42,7 +45,7 @@ public:
 class Golomb : public Space {
 public:
   IntVarArray m;
-  explicit Golomb(int n) : m(*this, n, 0, n * n) {
+  Golomb(int n, IntPropLevel ipl) : m(*this, n, 0, n * n) {
     rel(*this, m[0], IRT_EQ, 0);
     rel(*this, IntVarArgs(m), IRT_LE);
     IntVarArgs d;
@@ -53,7 +56,7 @@ public:
         linear(*this, IntArgs{1, -1, -1}, IntVarArgs{m[j], m[i], dij}, IRT_EQ, 0);
         d << dij;
       }
-    distinct(*this, d, IPL_BND);
+    distinct(*this, d, ipl);
     if (n > 2) rel(*this, d[0], IRT_LE, d[d.size() - 1]);
     branch(*this, IntVarArgs(m), INT_VAR_NONE(), INT_VAL_MIN());
   }
@@ -64,6 +67,8 @@ public:
     rel(*this, m[m.size() - 1], IRT_LE, b.m[b.m.size() - 1].val());
   }
 };
+
+IntPropLevel golombLevel = IPL_BND;
 
 double cpuMs() { return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
@@ -95,7 +100,7 @@ void queens(int n) {
 
 void golomb(int m) {
   double t0 = cpuMs();
-  Golomb* root = new Golomb(m);
+  Golomb* root = new Golomb(m, golombLevel);
   BAB<Golomb> e(root);
   delete root;
   long length = -1;
@@ -112,7 +117,9 @@ int main(int argc, char* argv[]) {
   std::vector<std::pair<std::string, int>> runs;
   std::string current;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "queens") == 0 || std::strcmp(argv[i], "golomb") == 0) {
+    if (std::strcmp(argv[i], "-val") == 0) {
+      golombLevel = IPL_VAL;
+    } else if (std::strcmp(argv[i], "queens") == 0 || std::strcmp(argv[i], "golomb") == 0) {
       current = argv[i];
     } else if (!current.empty()) {
       runs.emplace_back(current, std::atoi(argv[i]));

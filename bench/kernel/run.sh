@@ -17,7 +17,12 @@ queens=${QUEENS:-10 11 12}
 golomb=${GOLOMB:-8 9 10}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$bench" queens $queens golomb $golomb | tee "$work/kernel.txt"
+# The Prolog model's all-different propagates values only: the kernel runs
+# Golomb with the same strength (-val) for the comparison, and once more with
+# its bounds-consistent distinct for reference.
+"$bench" -val queens $queens golomb $golomb | tee "$work/kernel.txt"
+echo "reference, bounds-consistent distinct:"
+"$bench" golomb $golomb
 for n in $queens; do
   gprolog --consult-file "$here/queens.pl" --query-goal "run($n),halt" 2>/dev/null | grep '^queens' >>"$work/prolog.txt"
 done

@@ -14,18 +14,18 @@ namespace Tarvane::Int::Distinct {
 /// Returns false on failure.
 template <class View>
 bool prop_val(Space& home, ViewArray<View>& x) {
-  bool again = true;
-  while (again) {
-    again = false;
-    for (int i = x.size(); i-- > 0;) {
-      if (i >= x.size() || !x[i].assigned()) continue;
-      long long v = x[i].val();
-      x.move_lst(i);
-      for (int j = 0; j < x.size(); ++j) {
-        ModEvent me = x[j].nq(home, v);
-        if (me_failed(me)) return false;
-        if (me == ME_INT_VAL) again = true;
-      }
+  // One pass from the end; a view assigned by the pass at an index still to
+  // come is handled in the same pass, one behind it needs another pass.
+  int i = x.size();
+  while (i-- > 0) {
+    if (!x[i].assigned()) continue;
+    long long v = x[i].val();
+    x.move_lst(i);
+    int n = x.size();
+    for (int j = 0; j < n; ++j) {
+      ModEvent me = x[j].nq(home, v);
+      if (me_failed(me)) return false;
+      if (me == ME_INT_VAL && j >= i) i = x.size();
     }
   }
   return true;

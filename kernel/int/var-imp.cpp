@@ -5,6 +5,15 @@
 namespace Tarvane::Int {
 
 namespace {
+// Population count without relying on a processor instruction being
+// enabled at compile time (the library call it would otherwise become is
+// slower than these few operations).
+inline unsigned int count(std::uint64_t b) noexcept {
+  b = b - ((b >> 1) & 0x5555555555555555ull);
+  b = (b & 0x3333333333333333ull) + ((b >> 2) & 0x3333333333333333ull);
+  b = (b + (b >> 4)) & 0x0f0f0f0f0f0f0f0full;
+  return static_cast<unsigned int>((b * 0x0101010101010101ull) >> 56);
+}
 // The bits 0 .. k.
 inline std::uint64_t upTo(int k) noexcept { return k >= 63 ? ~std::uint64_t(0) : (std::uint64_t(1) << (k + 1)) - 1; }
 }  // namespace
@@ -39,7 +48,7 @@ void IntVarImp::setBits(std::uint64_t bits, int base) noexcept {
   base_ = base;
   min_ = base + std::countr_zero(bits);
   max_ = base + 63 - std::countl_zero(bits);
-  size_ = static_cast<unsigned int>(std::popcount(bits));
+  size_ = count(bits);
   // A bit set without holes is an interval again.
   bits_ = size_ == width() ? 0 : bits;
 }
