@@ -8,11 +8,13 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <set>
 #include <thread>
 #include <vector>
 
 #include "kernel/kernel.h"
+#include "kernel/support/thread.h"
 #include "search/par/portfolio_stop.h"
 
 namespace {
@@ -153,6 +155,29 @@ TEST(ParallelSearch, RequestChangesDuringSearchKeepEverySolution) {
   Search::Engine* again = Search::Par::dfsengine(&root, o);
   EXPECT_EQ(drain(again).size(), expected.size());
   delete again;
+}
+
+TEST(ParallelSearch, ThreadCountFromOptions) {
+  const double p = Support::Thread::npu();
+  auto atLeastOne = [](double v) { return static_cast<unsigned int>(v < 1 ? 1 : v); };
+  const struct {
+    double threads;
+    unsigned int expected;
+  } cases[] = {
+      {1.0, 1},
+      {3.7, 3},
+      {0.0, atLeastOne(p)},
+      {0.5, atLeastOne(std::round(p / 2))},
+      {-1.0, atLeastOne(p - 1)},
+      {-0.5, atLeastOne(std::round(p / 2))},
+      {-1000.0, 1},
+      {std::nan(""), 1},
+  };
+  for (const auto& c : cases) {
+    Search::Options o;
+    o.threads = c.threads;
+    EXPECT_EQ(Search::Par::threads(o), c.expected) << "threads " << c.threads;
+  }
 }
 
 TEST(ParallelSearch, UserStopEndsTheSearch) {
