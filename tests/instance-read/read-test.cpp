@@ -350,7 +350,12 @@ TEST(ReadSections, CasesOrderAndFailures) {
 TEST(ReadSections, FindTerminatorsAndRecordedFailures) {
   EXPECT_EQ(read("find \"K = {k:int}\"\nx: int", "noise\nK=\nK = 4\n7").integer("x"), 7);
   EXPECT_EQ(message("find \"K = {k:int}\"", "noise\nmore"), "no line matching \"K = {k:int}\" found");
+  // A word capture stops at the first character of a following literal; trailing blanks are allowed.
+  Data w = read("line \"X {w}:{u:int}\"", "X ab:7   \n");
+  EXPECT_EQ(w.text("w"), "ab");
+  EXPECT_EQ(w.integer("u"), 7);
   EXPECT_EQ(message("line \"A {a:1..3}\"", "A 4"), "expected an int in 1..3, found '4'");
+  EXPECT_EQ(error("line \"A {a:1..3} {b:int}\"", "A  4 5").substr(0, 13), "data.txt:1:4:");
   EXPECT_EQ(message("line \"A {a:int}\"", ""), "expected a line matching \"A {a:int}\", found end of input");
   EXPECT_EQ(message("n: int\nline \"B {$n}\"", "5\nB 6"), "expected a line matching \"B {$n}\"");
 
