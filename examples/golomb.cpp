@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "kernel/kernel.h"
+#include "search/par/parallel.h"
 
 using namespace Tarvane;
 
@@ -43,19 +44,31 @@ public:
 };
 
 void usage(std::ostream& os) {
-  os << "usage: golomb M\n"
-        "  M      number of marks (2 to 20)\n"
-        "  -help  print this text\n";
+  os << "usage: golomb [-threads K] M\n"
+        "  M           number of marks (2 to 20)\n"
+        "  -threads K  search with K worker threads (default 1)\n"
+        "  -help       print this text\n";
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
   int n = -1;
+  unsigned int threads = 1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-help") == 0 || std::strcmp(argv[i], "--help") == 0) {
       usage(std::cout);
       return 0;
+    }
+    if (std::strcmp(argv[i], "-threads") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      long t = std::strtol(argv[++i], &end, 10);
+      if (end == argv[i] || *end != '\0' || t < 1 || t > 256) {
+        std::cerr << "golomb: thread count must be a number from 1 to 256, found '" << argv[i] << "'\n";
+        return 2;
+      }
+      threads = static_cast<unsigned int>(t);
+      continue;
     }
     char* end = nullptr;
     long v = std::strtol(argv[i], &end, 10);
@@ -70,16 +83,20 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   Golomb* root = new Golomb(n);
-  BAB<Golomb> e(root);
+  Search::Options o;
+  o.threads = threads;
+  Search::Engine* e = threads > 1 ? Search::Par::babengine(root, o) : Search::babengine(root, o);
   delete root;
   int length = -1;
-  while (Golomb* s = e.next()) {
-    std::cout << s->m << "\n";
-    length = s->m[n - 1].val();
+  while (Space* s = e->next()) {
+    Golomb* g = static_cast<Golomb*>(s);
+    std::cout << g->m << "\n";
+    length = g->m[n - 1].val();
     delete s;
   }
-  Search::Statistics st = e.statistics();
+  Search::Statistics st = e->statistics();
   std::cout << "nodes: " << st.node << "\nfailures: " << st.fail << "\npropagations: " << st.propagate
             << "\nlength: " << length << "\n";
+  delete e;
   return 0;
 }

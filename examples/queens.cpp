@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "kernel/kernel.h"
+#include "search/par/parallel.h"
 
 using namespace Tarvane;
 
@@ -34,11 +35,12 @@ public:
 };
 
 void usage(std::ostream& os) {
-  os << "usage: queens [-first] [-bnd] N\n"
-        "  N        board size (at least 1)\n"
-        "  -first   print one solution instead of counting all\n"
-        "  -bnd     bounds-consistent distinct instead of value propagation\n"
-        "  -help    print this text\n";
+  os << "usage: queens [-first] [-bnd] [-threads K] N\n"
+        "  N           board size (at least 1)\n"
+        "  -first      print one solution instead of counting all\n"
+        "  -bnd        bounds-consistent distinct instead of value propagation\n"
+        "  -threads K  search with K worker threads (default 1)\n"
+        "  -help       print this text\n";
 }
 
 }  // namespace
@@ -46,6 +48,7 @@ void usage(std::ostream& os) {
 int main(int argc, char* argv[]) {
   bool first = false;
   IntPropLevel ipl = IPL_VAL;
+  unsigned int threads = 1;
   int n = -1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-help") == 0 || std::strcmp(argv[i], "--help") == 0) {
@@ -55,6 +58,14 @@ int main(int argc, char* argv[]) {
       first = true;
     } else if (std::strcmp(argv[i], "-bnd") == 0) {
       ipl = IPL_BND;
+    } else if (std::strcmp(argv[i], "-threads") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      long t = std::strtol(argv[++i], &end, 10);
+      if (end == argv[i] || *end != '\0' || t < 1 || t > 256) {
+        std::cerr << "queens: thread count must be a number from 1 to 256, found '" << argv[i] << "'\n";
+        return 2;
+      }
+      threads = static_cast<unsigned int>(t);
     } else {
       char* end = nullptr;
       long v = std::strtol(argv[i], &end, 10);
@@ -70,24 +81,27 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   Queens* root = new Queens(n, ipl);
-  DFS<Queens> e(root);
+  Search::Options o;
+  o.threads = threads;
+  Search::Engine* e = threads > 1 ? Search::Par::dfsengine(root, o) : Search::dfsengine(root, o);
   delete root;
   if (first) {
-    if (Queens* s = e.next()) {
-      std::cout << s->q << "\n";
+    if (Space* s = e->next()) {
+      std::cout << static_cast<Queens*>(s)->q << "\n";
       delete s;
     } else {
       std::cout << "no solution\n";
     }
   } else {
     unsigned long count = 0;
-    while (Queens* s = e.next()) {
+    while (Space* s = e->next()) {
       ++count;
       delete s;
     }
-    Search::Statistics st = e.statistics();
+    Search::Statistics st = e->statistics();
     std::cout << "nodes: " << st.node << "\nfailures: " << st.fail << "\npropagations: " << st.propagate
               << "\nsolutions: " << count << "\n";
   }
+  delete e;
   return 0;
 }

@@ -2,9 +2,14 @@
 #pragma once
 
 #include "kernel/int.h"
+#include "kernel/int/arithmetic.h"
+#include "kernel/int/bool-ops.h"
+#include "kernel/int/distinct-dom.h"
 #include "kernel/int/distinct.h"
+#include "kernel/int/element.h"
 #include "kernel/int/linear.h"
 #include "kernel/int/order.h"
+#include "kernel/int/reify.h"
 #include "kernel/int/rel.h"
 #include "kernel/propagators.h"
 #include "kernel/search/search.h"

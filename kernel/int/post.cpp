@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "kernel/int/bool-ops.h"
 #include "kernel/int/bool.h"
+#include "kernel/int/distinct-dom.h"
 #include "kernel/int/distinct.h"
 #include "kernel/int/linear.h"
 #include "kernel/int/rel.h"
@@ -165,11 +167,17 @@ void clause(Home home, BoolOpType op, const BoolVarArgs& x, const BoolVarArgs& y
 }
 
 void rel(Home home, BoolOpType op, const BoolVarArgs& x, BoolVar y, IntPropLevel ipl) {
-  clause(home, op, x, BoolVarArgs(), y, ipl);
+  if (op == BOT_AND || op == BOT_OR)
+    clause(home, op, x, BoolVarArgs(), y, ipl);
+  else
+    Int::Bool::nary(home, op, x, y);
 }
 
 void rel(Home home, BoolOpType op, const BoolVarArgs& x, int n, IntPropLevel ipl) {
-  clause(home, op, x, BoolVarArgs(), n, ipl);
+  if (op == BOT_AND || op == BOT_OR)
+    clause(home, op, x, BoolVarArgs(), n, ipl);
+  else
+    Int::Bool::nary(home, op, x, n);
 }
 
 void channel(Home home, BoolVar b, IntVar x, IntPropLevel) {
@@ -239,8 +247,9 @@ void distinct(Home home, const IntVarArgs& x, IntPropLevel ipl) {
     return;
   }
   ViewArray<Int::IntView> v(home, x);
-  ExecStatus es = vbd(ipl) == IPL_VAL ? Int::Distinct::Val<Int::IntView>::post(home, v)
-                                      : Int::Distinct::Bnd<Int::IntView>::post(home, v);
+  ExecStatus es = vbd(ipl) == IPL_VAL   ? Int::Distinct::Val<Int::IntView>::post(home, v)
+                  : vbd(ipl) == IPL_DOM ? Int::Distinct::Dom<Int::IntView>::post(home, v)
+                                        : Int::Distinct::Bnd<Int::IntView>::post(home, v);
   if (es == ES_FAILED) home.fail();
 }
 
@@ -251,8 +260,9 @@ void distinct(Home home, const IntArgs& c, const IntVarArgs& x, IntPropLevel ipl
   PostInfo pi(home);
   ViewArray<Int::OffsetView> v(home.space(), x.size());
   for (int i = 0; i < x.size(); ++i) v[i] = Int::OffsetView(x[i], c[i]);
-  ExecStatus es = vbd(ipl) == IPL_VAL ? Int::Distinct::Val<Int::OffsetView>::post(home, v)
-                                      : Int::Distinct::Bnd<Int::OffsetView>::post(home, v);
+  ExecStatus es = vbd(ipl) == IPL_VAL   ? Int::Distinct::Val<Int::OffsetView>::post(home, v)
+                  : vbd(ipl) == IPL_DOM ? Int::Distinct::Dom<Int::OffsetView>::post(home, v)
+                                        : Int::Distinct::Bnd<Int::OffsetView>::post(home, v);
   if (es == ES_FAILED) home.fail();
 }
 
