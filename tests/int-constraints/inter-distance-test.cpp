@@ -2,10 +2,12 @@
 // texts, and the runs of the propagator on small known cases.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "int/inter-distance.h"
+#include "tests/int-constraints/brute.h"
 #include "tests/int-constraints/model.h"
 
 using namespace Tarvane;
@@ -189,6 +191,41 @@ TEST(InterDistancePropagation, SolutionsMatchBruteForce) {
               expect += ok;
             }
       EXPECT_EQ(found, expect) << "d " << d << " ipl " << ipl;
+    }
+  }
+}
+
+// Through the propagator on random windows: bounding runs cut a variable
+// distance to exactly the largest feasible one, and with a constant distance
+// the filtering runs leave exactly the bounds some placement uses.
+TEST(InterDistancePropagation, RandomWindowsAgainstEnumeration) {
+  std::mt19937 rng(2024);
+  for (int round = 0; round < 300; ++round) {
+    const int n = 2 + round % 4;
+    std::vector<IntConstraintsTest::Window> w;
+    for (int i = 0; i < n; ++i) {
+      const int lo = static_cast<int>(rng() % 12);
+      w.push_back({lo, lo + static_cast<int>(rng() % 8)});
+    }
+    int largest = 0;
+    while (largest < 15 && IntConstraintsTest::brute_feasible(w, largest + 1)) ++largest;
+    Model v(n, -20, 40);
+    for (int i = 0; i < n; ++i) v.window(i, w[i].lo, w[i].hi);
+    v.y = IntVar(v, 0, 15);
+    inter_distance(v, IntVarArgs(v.x), v.y, IPL_BASIC);
+    ASSERT_FALSE(v.fails());
+    EXPECT_EQ(v.y.max(), largest) << "round " << round;
+
+    const int d = 1 + static_cast<int>(rng() % 4);
+    const auto expect = IntConstraintsTest::brute_bounds(w, d);
+    Model c(n, -20, 40);
+    for (int i = 0; i < n; ++i) c.window(i, w[i].lo, w[i].hi);
+    inter_distance(c, IntVarArgs(c.x), d);
+    if (d == 1) continue;  // distinct: the kernel's propagator
+    ASSERT_EQ(c.fails(), expect.empty()) << "round " << round;
+    for (int i = 0; i < static_cast<int>(expect.size()); ++i) {
+      EXPECT_EQ(c.x[i].min(), expect[i].lo) << "round " << round;
+      EXPECT_EQ(c.x[i].max(), expect[i].hi) << "round " << round;
     }
   }
 }
