@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "int/inter-distance/filter.h"
@@ -123,9 +125,9 @@ bool same(const std::vector<Window>& a, const std::vector<Window>& b) {
 }
 
 std::string show(const std::vector<Window>& w) {
-  std::string s;
-  for (const auto& x : w) s += "[" + std::to_string(x.lo) + "," + std::to_string(x.hi) + "] ";
-  return s.empty() ? "failure" : s;
+  std::ostringstream s;
+  for (const auto& x : w) s << '[' << x.lo << ',' << x.hi << "] ";
+  return w.empty() ? "failure" : s.str();
 }
 
 TEST(InterDistanceFilter, KnownWindows) {
