@@ -113,7 +113,7 @@ void run_list(ReaderState& state, const Statement& st) {
   state.context.push_back({st.name, 0, -1});
   Bounds bounds = type_bounds(state, st.type);
   const int kind = static_cast<int>(st.type.kind);
-  Value list;
+  Value list = state.pooledValue();
   list.depth = 1;
   list.type = kind == KindFloat ? TypeFloat : (kind == KindWord ? TypeString : TypeInt);
   const bool plain = plain_int(st.type);
@@ -298,6 +298,7 @@ void run_repeat(ReaderState& state, const Statement& st) {
         else
           builders[b].missing();
       }
+      state.recycle(scope);
       state.popScope();
       state.context.pop_back();
     }

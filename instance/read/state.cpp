@@ -49,6 +49,27 @@ void ReaderState::raiseMismatch(const std::string& what) {
   raise("expected " + what + ", found " + Scanner::quote(scanner.peekToken()));
 }
 
+Value ReaderState::pooledValue() {
+  if (pool.empty()) return Value();
+  Value v = std::move(pool.back());
+  pool.pop_back();
+  v.type = TypeInt;
+  v.depth = 0;
+  v.sizes.clear();
+  v.starts.clear();
+  v.ints.clear();
+  v.floats.clear();
+  v.strings.clear();
+  return v;
+}
+
+void ReaderState::recycle(DataImpl& finished) {
+  for (Entry& e : finished.entries) {
+    if (pool.size() >= poolSize) return;
+    if (e.value.depth > 0) pool.push_back(std::move(e.value));
+  }
+}
+
 void ReaderState::addEmpty(std::int64_t n) {
   emptyRepetitions += n;
   if (emptyRepetitions > maxEmptyRepetitions) raise("too many repetitions or empty rows without reading input");

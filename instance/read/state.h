@@ -125,6 +125,15 @@ struct ReaderState {
   /// Raises "expected WHAT, found ..." at the position after skipping blanks.
   [[noreturn]] void raiseMismatch(const std::string& what);
 
+  /// Storage of array values of finished repetitions, reused by later lists
+  /// so that a repeat over many short lists does not allocate for each.
+  std::vector<Value> pool;
+  static constexpr std::size_t poolSize = 8;
+  /// An empty value, with the capacity of a recycled one when there is one.
+  Value pooledValue();
+  /// Moves the array values of a finished repetition's scope into the pool.
+  void recycle(DataImpl& scope);
+
   /// Counts one empty repetition or row; raises past the limit.
   void addEmpty(std::int64_t n);
   /// Adds expression work; raises past the limit.
