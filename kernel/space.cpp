@@ -158,36 +158,39 @@ void LocalHandle::update(Space& home, LocalHandle& lh) {
 // ---- spaces ----
 
 namespace {
-// Freed space objects by size class of 16 bytes, up to 1 KiB.
-constexpr std::size_t spaceBins = 64;
-constexpr int spacesPerBin = 64;
-struct SpaceCache {
-  void* slot[spaceBins][spacesPerBin] = {};
-  int count[spaceBins] = {};
-  ~SpaceCache() {
-    for (std::size_t b = 0; b < spaceBins; ++b)
+// Freed space and choice objects by size class of 16 bytes, up to 1 KiB.
+constexpr std::size_t objectBins = 64;
+constexpr int objectsPerBin = 64;
+struct ObjectCache {
+  void* slot[objectBins][objectsPerBin] = {};
+  int count[objectBins] = {};
+  ~ObjectCache() {
+    for (std::size_t b = 0; b < objectBins; ++b)
       for (int i = 0; i < count[b]; ++i) std::free(slot[b][i]);
   }
+  void* take(std::size_t s) {
+    std::size_t b = (s + 15) / 16;
+    if (b < objectBins && count[b] > 0) return slot[b][--count[b]];
+    void* p = std::malloc(b < objectBins ? b * 16 : s);
+    if (p == nullptr) throw MemoryExhausted();
+    return p;
+  }
+  void give(void* p, std::size_t s) noexcept {
+    std::size_t b = (s + 15) / 16;
+    if (b < objectBins && count[b] < objectsPerBin) {
+      slot[b][count[b]++] = p;
+      return;
+    }
+    std::free(p);
+  }
 };
-thread_local SpaceCache spaceCache;
+thread_local ObjectCache objectCache;
 }  // namespace
 
-void* Space::operator new(std::size_t s) {
-  std::size_t b = (s + 15) / 16;
-  if (b < spaceBins && spaceCache.count[b] > 0) return spaceCache.slot[b][--spaceCache.count[b]];
-  void* p = std::malloc(b < spaceBins ? b * 16 : s);
-  if (p == nullptr) throw MemoryExhausted();
-  return p;
-}
-
-void Space::operator delete(void* p, std::size_t s) noexcept {
-  std::size_t b = (s + 15) / 16;
-  if (b < spaceBins && spaceCache.count[b] < spacesPerBin) {
-    spaceCache.slot[b][spaceCache.count[b]++] = p;
-    return;
-  }
-  std::free(p);
-}
+void* Space::operator new(std::size_t s) { return objectCache.take(s); }
+void Space::operator delete(void* p, std::size_t s) noexcept { objectCache.give(p, s); }
+void* Choice::operator new(std::size_t s) { return objectCache.take(s); }
+void Choice::operator delete(void* p, std::size_t s) noexcept { objectCache.give(p, s); }
 
 Space::Space() {
   idle_.init();
@@ -335,8 +338,10 @@ unsigned int Space::branchers() const noexcept {
 }
 
 void Space::copyActors(Space& c) {
-  for (int q = 0; q < PropCost::classes; ++q)
+  for (unsigned int m = queueMask_; m != 0; m &= m - 1) {
+    int q = std::countr_zero(m);
     for (ActorLink* a = queue_[q].next_; a != &queue_[q]; a = a->next_) static_cast<Actor*>(a)->copy(c);
+  }
   for (ActorLink* a = idle_.next_; a != &idle_; a = a->next_) static_cast<Actor*>(a)->copy(c);
   for (ActorLink* a = branchers_.next_; a != &branchers_; a = a->next_) static_cast<Actor*>(a)->copy(c);
   c.bStatus_ = bStatus_ == &branchers_ ? &c.branchers_

@@ -295,6 +295,10 @@ class Choice {
 public:
   Choice(const Brancher& b, unsigned int alternatives) noexcept;
   virtual ~Choice() = default;
+  /// Choices are made and deleted once per branching node: recycled per
+  /// thread like spaces.
+  static void* operator new(std::size_t s);
+  static void operator delete(void* p, std::size_t s) noexcept;
   unsigned int alternatives() const noexcept { return alt_; }
   unsigned int brancher() const noexcept { return bid_; }
   /// Writes the choice; derived choices append their own words.
