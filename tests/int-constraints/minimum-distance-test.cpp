@@ -57,10 +57,13 @@ TEST(IntDistance, FunctionChecks) {
   EXPECT_EQ(f(2, 0), 2);
 
   // An evaluation error surfaces from propagation.
-  Model m(2, 2, 2);
-  m.y = IntVar(m, 0, 10);
   IntDistance bad(3, [](int i, int j) { return i == j ? (i == 2 ? 1 : 0) : 1; });
-  EXPECT_THROW(minimum_distance(m, IntVarArgs(m.x), m.y, bad), Int::IllegalOperation);
+  for (MinDistancePropKind kind : {MIN_DISTANCE_PAIRS, MIN_DISTANCE_ADVISORS}) {
+    Model m(2, 1, 2);
+    m.y = IntVar(m, 0, 10);
+    minimum_distance(m, IntVarArgs(m.x), m.y, bad, IPL_BASIC, kind);
+    expect_throw<Int::IllegalOperation>([&] { (void)m.status(); }, "IntDistance::operator()");
+  }
 }
 
 TEST(MinimumDistancePost, ArgumentChecks) {
