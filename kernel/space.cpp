@@ -109,7 +109,7 @@ void Propagator::domainsizesum(unsigned long long& size, unsigned long long& cou
 // ---- branchers and choices ----
 
 Choice::Choice(const Brancher& b, unsigned int alternatives) noexcept : bid_(b.id()), alt_(alternatives) {}
-void Choice::archive(Archive& e) const { e << alt_; }
+void Choice::archive(Archive& e) const { e << bid_ << alt_; }
 
 Brancher::Brancher(Home home) {
   Space& s = home;
@@ -318,6 +318,12 @@ Brancher* Space::findBrancher(unsigned int id, const char* location) const {
     if (b->id_ == id) return b;
   }
   throw SpaceNoBrancher(location);
+}
+
+const Choice* Space::choice(Archive& e) const {
+  unsigned int id;
+  e >> id;
+  return findBrancher(id, "Space::choice")->choice(*this, e);
 }
 
 void Space::commit(const Choice& c, unsigned int a) {

@@ -301,7 +301,9 @@ public:
   static void operator delete(void* p, std::size_t s) noexcept;
   unsigned int alternatives() const noexcept { return alt_; }
   unsigned int brancher() const noexcept { return bid_; }
-  /// Writes the choice; derived choices append their own words.
+  /// Writes the choice (brancher identifier, alternatives); derived choices
+  /// append their own words, which their brancher reads back after the
+  /// alternatives.
   virtual void archive(Archive& e) const;
 
 private:
@@ -427,6 +429,8 @@ public:
   }
   /// The next choice, or null when no brancher has alternatives left.
   const Choice* choice();
+  /// Rebuilds a choice written by Choice::archive (for this space or a copy).
+  const Choice* choice(Archive& e) const;
   /// Commits to alternative a of c; does not propagate.
   void commit(const Choice& c, unsigned int a);
   /// Writes the label of alternative a of c.

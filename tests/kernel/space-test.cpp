@@ -350,6 +350,18 @@ TEST(Engine, ChoicesCommitOnClonesWithoutPropagation) {
   EXPECT_EQ(t->x[1].min(), 2);
   EXPECT_THROW(t->commit(*c, 2), Exception);
   delete t;
+  // An archived choice rebuilt in a copy commits the same way.
+  Archive a;
+  c->archive(a);
+  TestSpace* u = static_cast<TestSpace*>(s.clone());
+  const Choice* r = u->choice(a);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->alternatives(), 2u);
+  u->commit(*r, 0);
+  EXPECT_TRUE(u->x[0].assigned());
+  EXPECT_EQ(u->x[0].val(), 0);
+  delete r;
+  delete u;
   s.commit(*c, 0);
   delete c;
   rel(s, s.x[1], IRT_EQ, 1);
