@@ -1,6 +1,7 @@
 // The runner seen from outside: runner-fixture is run with various command
 // lines and its exit status, standard output and standard error are checked.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -25,7 +26,8 @@ std::string slurp(const std::string& path) {
 }
 
 Result run(const std::string& args) {
-  const std::string err = ::testing::TempDir() + "runner-fixture.err";
+  // One file per test process: CTest runs the cases of this program in parallel.
+  const std::string err = ::testing::TempDir() + "runner-fixture." + std::to_string(getpid()) + ".err";
   const std::string cmd = std::string(RUNNER_FIXTURE) + " " + args + " 2>" + err;
   FILE* p = popen(cmd.c_str(), "r");
   Result r;
@@ -35,6 +37,7 @@ Result run(const std::string& args) {
   int st = pclose(p);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   r.err = slurp(err);
+  std::remove(err.c_str());
   return r;
 }
 
