@@ -9,19 +9,16 @@
 namespace Tarvane {
 namespace Int::Element {
 
-Int::Int(Home home, const int* c, int n, IntView x, IntView y) : Base(home, x, y), n_(n) {
-  c_ = home.space().alloc<int>(n);
-  std::copy(c, c + n, c_);
+Int::Int(Home home, const int* c, int n, IntView x, IntView y) : Base(home, x, y), c_(n, c) {
+  home.notice(*this, AP_DISPOSE);
   home.space().schedule(*this, MedShift::Int, ME_INT_DOM);
 }
 
-Int::Int(Space& home, Int& p) : Base(home, p), n_(p.n_) {
-  c_ = home.alloc<int>(n_);
-  std::copy(p.c_, p.c_ + n_, c_);
-}
+Int::Int(Space& home, Int& p) : Base(home, p), c_(p.c_) {}
 
 std::size_t Int::dispose(Space& home) {
-  home.free(c_, n_);
+  home.ignore(*this, AP_DISPOSE);
+  c_.release();
   (void)Base::dispose(home);
   return sizeof(*this);
 }

@@ -12,6 +12,7 @@
 
 #include "kernel/int/post.h"
 #include "kernel/propagators.h"
+#include "kernel/support/shared-array.h"
 
 namespace Tarvane {
 
@@ -25,7 +26,8 @@ void element(Home home, const IntVarArgs& a, IntVar x, int n, IntPropLevel ipl =
 
 namespace Int::Element {
 
-/// y = c[x] over a constant array (kept in space memory, copied with it).
+/// y = c[x] over a constant array, shared by all copies of the propagator
+/// (the propagator asks to be disposed with its space to release it).
 class Int : public MixBinaryPropagator<IntView, PC_INT_DOM, IntView, PC_INT_DOM> {
   using Base = MixBinaryPropagator<IntView, PC_INT_DOM, IntView, PC_INT_DOM>;
 
@@ -39,8 +41,7 @@ public:
   static ExecStatus post(Home home, const int* c, int n, IntView x, IntView y);
 
 private:
-  int* c_;
-  int n_;
+  SharedArray<int> c_;
 };
 
 /// y = a[x] over variables.
