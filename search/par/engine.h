@@ -216,13 +216,21 @@ WorkStealingEngine<Tree>::WorkStealingEngine(Node* root, unsigned int threads, c
     throw;
   }
   fast_ = WorkerControlAccess::fast_admission(ctl_);
-  workers_.reset(new Worker[n_]);
-  workers_[0].stack.push_back(Entry{root, nullptr, 0, 1, 0, 0});
-  threads_.reserve(n_);
+  bool rooted = false;
   try {
+    workers_.reset(new Worker[n_]);
+    workers_[0].stack.push_back(Entry{root, nullptr, 0, 1, 0, 0});
+    rooted = true;
+    threads_.reserve(n_);
     for (unsigned int i = 0; i < n_; ++i) threads_.emplace_back([this, i] { run(i); });
   } catch (...) {
+    // No destructor runs for a constructor that throws: stop the threads
+    // already started, free the control and whatever they left behind.
     joinAll();
+    if (!rooted) Tree::dispose(root);
+    for (unsigned int i = 0; workers_ && i < n_; ++i)
+      for (Entry& e : workers_[i].stack) discard(e);
+    for (Node* s : solutions_) Tree::dispose(s);
     throw;
   }
 }
