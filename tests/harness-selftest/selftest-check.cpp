@@ -49,6 +49,7 @@ const Case wrong[] = {
     {"EarlySubsumption", {"Solved on non-solution", "No fixpoint"}},
     {"NoFixpoint", {"No fixpoint", "Different result after re-enable"}},
     {"MisreportedReification", {"Control variable unassigned"}},
+    {"SwappedImplication", {"Failed", "Not failed", "Control variable assigned", "Control variable unassigned"}},
 };
 
 }  // namespace

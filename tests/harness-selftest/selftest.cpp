@@ -126,6 +126,54 @@ public:
   }
 };
 
+/// A correct b <=> (x0 = x1), b => (x0 = x1) or b <= (x0 = x1): the control
+/// for the reified blocks, which must pass it in every mode.
+class ReifiedEqual
+    : public MixTernaryPropagator<IntView, PC_INT_BND, IntView, PC_INT_BND, BoolView, PC_BOOL_VAL> {
+  using Base = MixTernaryPropagator<IntView, PC_INT_BND, IntView, PC_INT_BND, BoolView, PC_BOOL_VAL>;
+  ReifyMode rm_;
+
+public:
+  ReifiedEqual(Home home, IntView a, IntView b, BoolView c, ReifyMode rm) : Base(home, a, b, c), rm_(rm) {}
+  ReifiedEqual(Space& home, ReifiedEqual& p) : Base(home, p), rm_(p.rm_) {}
+  Actor* copy(Space& home) override { return new (home) ReifiedEqual(home, *this); }
+  ExecStatus propagate(Space& home, const ModEventDelta&) override {
+    if (x2.one()) {
+      if (rm_ == RM_PMI) return home.ES_SUBSUMED(*this);
+      bool mod;
+      do {
+        ModEvent a = x0.gq(home, x1.min()), b = x0.lq(home, x1.max());
+        ModEvent c = x1.gq(home, x0.min()), d = x1.lq(home, x0.max());
+        if (me_failed(a) || me_failed(b) || me_failed(c) || me_failed(d)) return ES_FAILED;
+        mod = me_modified(a) || me_modified(b) || me_modified(c) || me_modified(d);
+      } while (mod);
+      return x0.assigned() && x1.assigned() ? home.ES_SUBSUMED(*this) : ES_FIX;
+    }
+    if (x2.zero()) {
+      if (rm_ == RM_IMP) return home.ES_SUBSUMED(*this);
+      if (x0.assigned()) {
+        TARVANE_ME_CHECK(x1.nq(home, x0.val()));
+        return home.ES_SUBSUMED(*this);
+      }
+      if (x1.assigned()) {
+        TARVANE_ME_CHECK(x0.nq(home, x1.val()));
+        return home.ES_SUBSUMED(*this);
+      }
+      return ES_FIX;
+    }
+    if (x0.max() < x1.min() || x1.max() < x0.min() ||
+        (x0.assigned() && x1.assigned() && x0.val() != x1.val())) {
+      if (rm_ != RM_PMI) TARVANE_ME_CHECK(x2.zero(home));
+      return home.ES_SUBSUMED(*this);
+    }
+    if (x0.assigned() && x1.assigned()) {
+      if (rm_ != RM_IMP) TARVANE_ME_CHECK(x2.one(home));
+      return home.ES_SUBSUMED(*this);
+    }
+    return ES_FIX;
+  }
+};
+
 template <class P>
 void post_binary(Space& home, IntVarArray& x) {
   if (home.failed()) return;
@@ -170,6 +218,23 @@ public:
   }
 } misreported_reification;
 
+/// Reverses the direction of the half reifications: under "=>" it acts as
+/// "<=" and the other way round.
+class SwappedImplication : public Test::Int::Test {
+public:
+  SwappedImplication()
+      : Test("Selftest::Wrong::SwappedImplication", 2, IntSet({-1, 0, 2}), true, IPL_DEF, ::Test::TestTags::CHECK) {
+    reify_modes = 2 | 4;
+  }
+  bool is_solution(const Assignment& x) const override { return x[0] == x[1]; }
+  void post(Space& home, IntVarArray& x) override { rel(home, x[0], IRT_EQ, x[1]); }
+  void post(Space& home, IntVarArray& x, Reify r) override {
+    if (home.failed()) return;
+    const ReifyMode swapped = r.mode() == RM_IMP ? RM_PMI : r.mode() == RM_PMI ? RM_IMP : r.mode();
+    (void)new (home) ReifiedEqual(home, IntView(x[0]), IntView(x[1]), BoolView(r.var()), swapped);
+  }
+} swapped_implication;
+
 /// Correct kernel constraints under the same harness: they must pass, or the
 /// harness reports faults that are not there.
 class CorrectLessEqual : public Test::Int::Test {
@@ -180,6 +245,18 @@ public:
   bool is_solution(const Assignment& x) const override { return x[0] <= x[1]; }
   void post(Space& home, IntVarArray& x) override { rel(home, x[0], IRT_LQ, x[1]); }
 } correct_less_equal;
+
+class CorrectReifiedEqual : public Test::Int::Test {
+public:
+  CorrectReifiedEqual()
+      : Test("Selftest::Correct::ReifiedEqual", 2, IntSet({-1, 0, 2}), true, IPL_DEF, ::Test::TestTags::CHECK) {}
+  bool is_solution(const Assignment& x) const override { return x[0] == x[1]; }
+  void post(Space& home, IntVarArray& x) override { rel(home, x[0], IRT_EQ, x[1]); }
+  void post(Space& home, IntVarArray& x, Reify r) override {
+    if (home.failed()) return;
+    (void)new (home) ReifiedEqual(home, IntView(x[0]), IntView(x[1]), BoolView(r.var()), r.mode());
+  }
+} correct_reified_equal;
 
 class CorrectDistinct : public Test::Int::Test {
 public:

@@ -14,11 +14,11 @@ public:
   Distinct(int n, const char* label, const IntSet& d, IntPropLevel ipl, ::Test::TestTags tags)
       : Test(std::string("Distinct::") + label + "::" + std::to_string(n) + "::" + str(ipl), n, d, false, ipl,
              tags) {
-    // The kernel's distinct is bounds consistent at both the bounds and the
-    // domain level (the domain level adds value propagation). Bounds
-    // consistency speaks about interval relaxations: only claimed on domains
-    // without holes.
-    if ((ipl == IPL_BND || ipl == IPL_DOM) && d.ranges() == 1) consistency = BOUNDS_Z;
+    // Matching-based propagation at the domain level; Hall intervals at the
+    // bounds level, whose claim speaks about interval relaxations and so only
+    // holds on domains without holes.
+    if (ipl == IPL_DOM) consistency = DOMAIN;
+    if (ipl == IPL_BND && d.ranges() == 1) consistency = BOUNDS_Z;
   }
   bool is_solution(const Assignment& x) const override {
     for (int i = 0; i < x.size(); i++)
@@ -33,7 +33,8 @@ public:
 class DistinctOffset : public Test::Int::Test {
 public:
   explicit DistinctOffset(IntPropLevel ipl) : Test("Distinct::Offset::" + str(ipl), 3, -1, 2, false, ipl) {
-    if (ipl != IPL_VAL) consistency = BOUNDS_Z;
+    if (ipl == IPL_DOM) consistency = DOMAIN;
+    if (ipl == IPL_BND) consistency = BOUNDS_Z;
   }
   bool is_solution(const Assignment& x) const override {
     const int c[3] = {0, 1, -1};

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "harness/int.h"
+#include "kernel/int/reify.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ public:
   LinearInt(const std::vector<int>& a, IntRelType irt, int c, IntPropLevel ipl, const IntSet& d,
             ::Test::TestTags tags)
       : Test("Linear::Int::" + coefficients(a) + "::" + str(irt) + "::" + std::to_string(c) + "::" + str(ipl),
-             static_cast<int>(a.size()), d, false, ipl, tags),
+             static_cast<int>(a.size()), d, true, ipl, tags),
         a_(a), irt_(irt), c_(c) {}
   bool is_solution(const Assignment& x) const override {
     long long s = 0;
@@ -33,6 +34,9 @@ public:
     return cmp(s, irt_, c_);
   }
   void post(Space& home, IntVarArray& x) override { linear(home, IntArgs(a_), IntVarArgs(x), irt_, c_, prop_level); }
+  void post(Space& home, IntVarArray& x, Reify r) override {
+    linear(home, IntArgs(a_), IntVarArgs(x), irt_, c_, r, prop_level);
+  }
 
 private:
   std::vector<int> a_;
@@ -45,7 +49,7 @@ class LinearVar : public Test::Int::Test {
 public:
   LinearVar(const std::vector<int>& a, IntRelType irt, IntPropLevel ipl)
       : Test("Linear::Var::" + coefficients(a) + "::" + str(irt) + "::" + str(ipl),
-             static_cast<int>(a.size()) + 1, -2, 2, false, ipl),
+             static_cast<int>(a.size()) + 1, -2, 2, true, ipl),
         a_(a), irt_(irt) {}
   bool is_solution(const Assignment& x) const override {
     long long s = 0;
@@ -54,6 +58,9 @@ public:
   }
   void post(Space& home, IntVarArray& x) override {
     linear(home, IntArgs(a_), front(x), irt_, x[x.size() - 1], prop_level);
+  }
+  void post(Space& home, IntVarArray& x, Reify r) override {
+    linear(home, IntArgs(a_), front(x), irt_, x[x.size() - 1], r, prop_level);
   }
 
 private:

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "harness/int.h"
+#include "kernel/int/reify.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ using Test::Int::Assignment;
 class VarVar : public Test::Int::Test {
 public:
   VarVar(IntRelType irt, IntPropLevel ipl, const char* label, const IntSet& d, ::Test::TestTags tags)
-      : Test(std::string("Rel::Var::") + label + "::" + str(irt) + "::" + str(ipl), 2, d, false, ipl, tags),
+      : Test(std::string("Rel::Var::") + label + "::" + str(irt) + "::" + str(ipl), 2, d, true, ipl, tags),
         irt_(irt) {
     // Inequalities are domain consistent by bounds reasoning alone; equality
     // is at its domain level and bounds consistent at its bounds level (a
@@ -24,6 +25,7 @@ public:
   }
   bool is_solution(const Assignment& x) const override { return cmp(x[0], irt_, x[1]); }
   void post(Space& home, IntVarArray& x) override { rel(home, x[0], irt_, x[1], prop_level); }
+  void post(Space& home, IntVarArray& x, Reify r) override { rel(home, x[0], irt_, x[1], r, prop_level); }
 
 private:
   IntRelType irt_;
@@ -32,9 +34,10 @@ private:
 /// x0 irt x0: the same variable on both sides.
 class Shared : public Test::Int::Test {
 public:
-  explicit Shared(IntRelType irt) : Test("Rel::Shared::" + str(irt), 1, -2, 2, false), irt_(irt) {}
+  explicit Shared(IntRelType irt) : Test("Rel::Shared::" + str(irt), 1, -2, 2, true), irt_(irt) {}
   bool is_solution(const Assignment& x) const override { return cmp(x[0], irt_, x[0]); }
   void post(Space& home, IntVarArray& x) override { rel(home, x[0], irt_, x[0], prop_level); }
+  void post(Space& home, IntVarArray& x, Reify r) override { rel(home, x[0], irt_, x[0], r, prop_level); }
 
 private:
   IntRelType irt_;
@@ -43,12 +46,13 @@ private:
 /// x0 irt c.
 class VarInt : public Test::Int::Test {
 public:
-  VarInt(IntRelType irt, int c) : Test("Rel::Int::" + str(irt) + "::" + std::to_string(c), 1, -3, 3, false),
+  VarInt(IntRelType irt, int c) : Test("Rel::Int::" + str(irt) + "::" + std::to_string(c), 1, -3, 3, true),
                                   irt_(irt), c_(c) {
     consistency = DOMAIN;
   }
   bool is_solution(const Assignment& x) const override { return cmp(x[0], irt_, c_); }
   void post(Space& home, IntVarArray& x) override { rel(home, x[0], irt_, c_); }
+  void post(Space& home, IntVarArray& x, Reify r) override { rel(home, x[0], irt_, c_, r); }
 
 private:
   IntRelType irt_;
