@@ -165,8 +165,10 @@ struct ObjectCache {
   void* slot[objectBins][objectsPerBin] = {};
   int count[objectBins] = {};
   ~ObjectCache() {
-    for (std::size_t b = 0; b < objectBins; ++b)
+    for (std::size_t b = 0; b < objectBins; ++b) {
       for (int i = 0; i < count[b]; ++i) std::free(slot[b][i]);
+      count[b] = 0;
+    }
   }
   void* take(std::size_t s) {
     std::size_t b = (s + 15) / 16;
@@ -184,13 +186,21 @@ struct ObjectCache {
     std::free(p);
   }
 };
-thread_local ObjectCache objectCache;
+thread_local ObjectCache objectCacheObject;
+// Reached through a pointer in the initial-exec TLS model, as the chunk
+// cache of space memory is: no call per access from the shared library.
+[[gnu::tls_model("initial-exec")]] thread_local ObjectCache* objectCachePointer = nullptr;
+inline ObjectCache& objectCache() noexcept {
+  ObjectCache* c = objectCachePointer;
+  if (c == nullptr) c = objectCachePointer = &objectCacheObject;
+  return *c;
+}
 }  // namespace
 
-void* Space::operator new(std::size_t s) { return objectCache.take(s); }
-void Space::operator delete(void* p, std::size_t s) noexcept { objectCache.give(p, s); }
-void* Choice::operator new(std::size_t s) { return objectCache.take(s); }
-void Choice::operator delete(void* p, std::size_t s) noexcept { objectCache.give(p, s); }
+void* Space::operator new(std::size_t s) { return objectCache().take(s); }
+void Space::operator delete(void* p, std::size_t s) noexcept { objectCache().give(p, s); }
+void* Choice::operator new(std::size_t s) { return objectCache().take(s); }
+void Choice::operator delete(void* p, std::size_t s) noexcept { objectCache().give(p, s); }
 
 Space::Space() {
   idle_.init();

@@ -16,11 +16,22 @@ struct ChunkCache {
   void* slot[cacheClasses][cachePerClass] = {};
   int count[cacheClasses] = {};
   ~ChunkCache() {
-    for (int c = 0; c < cacheClasses; ++c)
+    for (int c = 0; c < cacheClasses; ++c) {
       for (int i = 0; i < count[c]; ++i) std::free(slot[c][i]);
+      count[c] = 0;
+    }
   }
 };
-thread_local ChunkCache cache;
+thread_local ChunkCache cacheObject;
+// The cache is reached through a pointer in the initial-exec TLS model: in a
+// shared library the general model costs a call per access, and a pointer is
+// small enough for the static TLS reserve even when the library is loaded late.
+[[gnu::tls_model("initial-exec")]] thread_local ChunkCache* cachePointer = nullptr;
+inline ChunkCache& threadCache() noexcept {
+  ChunkCache* c = cachePointer;
+  if (c == nullptr) c = cachePointer = &cacheObject;
+  return *c;
+}
 
 int sizeClass(std::size_t total) {
   // total is a power of two of at least 4096
@@ -29,6 +40,7 @@ int sizeClass(std::size_t total) {
 }
 
 void* takeChunk(std::size_t total) {
+  ChunkCache& cache = threadCache();
   int c = sizeClass(total);
   if (c >= 0 && c < cacheClasses && cache.count[c] > 0) return cache.slot[c][--cache.count[c]];
   void* p = std::malloc(total);
@@ -37,6 +49,7 @@ void* takeChunk(std::size_t total) {
 }
 
 void giveChunk(void* p, std::size_t total) noexcept {
+  ChunkCache& cache = threadCache();
   int c = sizeClass(total);
   if (c >= 0 && c < cacheClasses && cache.count[c] < cachePerClass) {
     cache.slot[c][cache.count[c]++] = p;

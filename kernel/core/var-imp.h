@@ -61,6 +61,8 @@ public:
     if (x.n_ != 0) std::memcpy(idx_, x.idx_, sizeof(idx_));
   }
 
+  /// Whether only value subscriptions exist: other events wake nobody.
+  bool valueSubscribersOnly() const noexcept { return idx_[0] == n_; }
   /// Number of propagators subscribed.
   unsigned int degree() const noexcept { return idx_[npc - 1]; }
 
@@ -128,6 +130,13 @@ protected:
     unsigned int adv = idx_[npc - 1];
     for (unsigned int i = me <= 1 ? 0 : idx_[me - 2]; i < adv; ++i)
       home.schedule(*static_cast<Propagator*>(subs_[i]), shift, me);
+    // Advisors are rare: their loop stays out of line so that the tells,
+    // which inline this function, stay small.
+    return n_ == adv || advise(home, me, d);
+  }
+  /// Runs the advisors; false when one failed the space.
+  [[gnu::noinline]] bool advise(Space& home, ModEvent me, const Delta& d) {
+    unsigned int adv = idx_[npc - 1];
     bool ok = true;
     // Backwards, so that an advisor cancelling itself (swap with the last)
     // does not hide an unvisited one.

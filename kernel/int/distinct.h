@@ -14,21 +14,37 @@ namespace Tarvane::Int::Distinct {
 /// Returns false on failure.
 template <class View>
 bool prop_val(Space& home, ViewArray<View>& x) {
-  // One pass from the end; a view assigned by the pass at an index still to
-  // come is handled in the same pass, one behind it needs another pass.
-  int i = x.size();
-  while (i-- > 0) {
-    if (!x[i].assigned()) continue;
-    long long v = x[i].val();
-    x.move_lst(i);
-    int n = x.size();
-    for (int j = 0; j < n; ++j) {
-      ModEvent me = x[j].nq(home, v);
-      if (me_failed(me)) return false;
-      if (me == ME_INT_VAL && j >= i) i = x.size();
+  // Views before i were unassigned when the scan passed them. Taking an
+  // assigned view out moves the last view into its place, which the scan
+  // looks at next; a view before i assigned by a removal sends the scan
+  // back to it, so every view is looked at once unless removals cascade.
+  // The array is walked through locals: the tells are calls the compiler
+  // cannot see through, and it would reload the array after each of them.
+  View* a = x.begin();
+  int n = x.size();
+  int i = 0;
+  bool ok = true;
+  while (i < n) {
+    if (!a[i].assigned()) {
+      ++i;
+      continue;
     }
+    long long v = a[i].val();
+    a[i] = a[--n];
+    int back = i;
+    for (int j = 0; j < n; ++j) {
+      ModEvent me = a[j].nq(home, v);
+      if (me_failed(me)) {
+        ok = false;
+        break;
+      }
+      if (me == ME_INT_VAL && j < back) back = j;
+    }
+    if (!ok) break;
+    i = back;
   }
-  return true;
+  x.size(n);
+  return ok;
 }
 
 template <class View>

@@ -33,15 +33,12 @@ IntVarImp::IntVarImp(Space& home, const IntSet& s) : min_(s.min()), max_(s.max()
   }
 }
 
-IntVarImp::IntVarImp(Space& home, IntVarImp& x)
-    : VarImp(home, x), min_(x.min_), max_(x.max_), size_(x.size_), bits_(x.bits_), base_(x.base_) {
-  if (x.r_ != nullptr) {
-    // Room for two more ranges: the next hole should not reallocate.
-    nr_ = x.nr_;
-    capr_ = x.nr_ + 2;
-    r_ = home.alloc<RangePair>(capr_);
-    std::memcpy(r_, x.r_, sizeof(RangePair) * static_cast<std::size_t>(nr_));
-  }
+void IntVarImp::copyRanges(Space& home, const IntVarImp& x) {
+  // Room for two more ranges: the next hole should not reallocate.
+  nr_ = x.nr_;
+  capr_ = x.nr_ + 2;
+  r_ = home.alloc<RangePair>(capr_);
+  std::memcpy(r_, x.r_, sizeof(RangePair) * static_cast<std::size_t>(nr_));
 }
 
 void IntVarImp::setBits(std::uint64_t bits, int base) noexcept {
@@ -129,19 +126,45 @@ ModEvent IntVarImp::eq(Space& home, int n) {
   return changed(home, ME_INT_VAL, Delta());
 }
 
+inline ModEvent IntVarImp::boundRemoved(Space& home, const Delta& d) {
+  if (min_ == max_) {
+    bits_ = 0;
+    return changed(home, ME_INT_VAL, d);
+  }
+  // A bit set without holes is an interval again.
+  if (size_ == width()) bits_ = 0;
+  return changed(home, ME_INT_BND, d);
+}
+
 ModEvent IntVarImp::nqUpdate(Space& home, int n) {
   if (min_ == max_) return ME_INT_FAILED;  // n is the only value
-  if (n == min_) return gqUpdate(home, n + 1);
-  if (n == max_) return lqUpdate(home, n - 1);
-  // n lies strictly inside min..max, so neither bound moves.
   if (bits_ != 0) {
+    // Removing one value from a bit set: clear the bit and, at a bound,
+    // find the new bound with one bit scan.
     std::uint64_t b = std::uint64_t(1) << (n - base_);
     if ((bits_ & b) == 0) return ME_INT_NONE;
     bits_ &= ~b;
     --size_;
+    if (n == min_) {
+      min_ = base_ + std::countr_zero(bits_);
+      return boundRemoved(home, Delta(n, min_ - 1));
+    }
+    if (n == max_) {
+      max_ = base_ + 63 - std::countl_zero(bits_);
+      return boundRemoved(home, Delta(max_ + 1, n));
+    }
     return changed(home, ME_INT_DOM, Delta(n, n));
   }
   if (r_ == nullptr) {
+    if (n == min_) {
+      ++min_;
+      return changed(home, min_ == max_ ? ME_INT_VAL : ME_INT_BND, Delta(n, n));
+    }
+    if (n == max_) {
+      --max_;
+      return changed(home, min_ == max_ ? ME_INT_VAL : ME_INT_BND, Delta(n, n));
+    }
+    // n lies strictly inside min..max, so neither bound moves.
     if (width() <= 64) {
       base_ = min_;
       bits_ = upTo(max_ - min_) & ~(std::uint64_t(1) << (n - min_));
@@ -156,6 +179,8 @@ ModEvent IntVarImp::nqUpdate(Space& home, int n) {
     size_ = width() - 1;
     return changed(home, ME_INT_DOM, Delta(n, n));
   }
+  if (n == min_) return gqUpdate(home, n + 1);
+  if (n == max_) return lqUpdate(home, n - 1);
   int lo = 0, hi = nr_ - 1, i = -1;
   while (lo <= hi) {
     int m = lo + (hi - lo) / 2;

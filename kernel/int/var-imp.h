@@ -46,7 +46,11 @@ class IntVarImp : public VarImp<3, MedShift::Int> {
 public:
   IntVarImp(Space&, int min, int max) noexcept : min_(min), max_(max) {}
   IntVarImp(Space& home, const IntSet& s);
-  IntVarImp(Space& home, IntVarImp& x);
+  // Inline: cloning copies every variable of a space.
+  IntVarImp(Space& home, IntVarImp& x)
+      : VarImp(home, x), min_(x.min_), max_(x.max_), size_(x.size_), bits_(x.bits_), base_(x.base_) {
+    if (x.r_ != nullptr) copyRanges(home, x);
+  }
   IntVarImp* copy(Space& home) {
     return fwd_ != nullptr ? static_cast<IntVarImp*>(fwd_) : new (home.ralloc(sizeof(IntVarImp))) IntVarImp(home, *this);
   }
@@ -80,9 +84,23 @@ public:
   ModEvent eq(Space& home, long long n) {
     return (n < min_ || n > max_) ? ME_INT_FAILED : eq(home, static_cast<int>(n));
   }
-  ModEvent nq(Space& home, int n) { return (n < min_ || n > max_) ? ME_INT_NONE : nqUpdate(home, n); }
+  // Value propagation asks mostly for values that are not in the domain.
+  // Those are answered inline by a membership filter without data-dependent
+  // branches (min..max, then the bit of a bit-set domain): the answer is hard
+  // to predict, and a mispredicted branch costs more than the filter. Wide
+  // domains with holes pass the filter on min..max alone; nqUpdate decides.
+  // Removing a value from a bit-set domain that keeps at least two values
+  // is done inline when the event would wake nobody (only value
+  // subscriptions, no advisors), as under value-propagating constraints.
+  ModEvent nq(Space& home, int n) {
+    if (!mayHold(n)) return ME_INT_NONE;
+    if (bits_ != 0 && size_ > 2 && valueSubscribersOnly()) return nqBitsQuiet(n);
+    return nqUpdate(home, n);
+  }
   ModEvent nq(Space& home, long long n) {
-    return (n < min_ || n > max_) ? ME_INT_NONE : nqUpdate(home, static_cast<int>(n));
+    if (!mayHold(n)) return ME_INT_NONE;
+    if (bits_ != 0 && size_ > 2 && valueSubscribersOnly()) return nqBitsQuiet(static_cast<int>(n));
+    return nqUpdate(home, static_cast<int>(n));
   }
   /// Keeps only the values of the ranges of i.
   template <class I>
@@ -96,15 +114,43 @@ public:
 
 private:
   friend class IntVarImpRanges;
+  /// Removes n, a value of a bit-set domain of more than two values.
+  ModEvent nqBitsQuiet(int n) noexcept {
+    bits_ &= ~(std::uint64_t(1) << (n - base_));
+    --size_;
+    if (n == min_) {
+      min_ = base_ + std::countr_zero(bits_);
+    } else if (n == max_) {
+      max_ = base_ + 63 - std::countl_zero(bits_);
+    } else {
+      return ME_INT_DOM;
+    }
+    // A bit set without holes is an interval again.
+    if (size_ == width()) bits_ = 0;
+    return ME_INT_BND;
+  }
+  /// False when n is certainly not in the domain.
+  bool mayHold(long long n) const noexcept {
+    bool inside = static_cast<unsigned long long>(n - min_) <=
+                  static_cast<unsigned long long>(static_cast<long long>(max_) - min_);
+    unsigned int k = static_cast<unsigned int>(n - base_) & 63u;
+    bool bit = (bits_ == 0) | (((bits_ >> k) & 1u) != 0);
+    return inside & bit;
+  }
   bool inHoley(int n) const noexcept {
     if (bits_ != 0) return ((bits_ >> (n - base_)) & 1u) != 0;
     return r_ == nullptr || inRanges(n);
   }
   /// Installs bits (relative to base) as the domain; they span min .. max.
   void setBits(std::uint64_t bits, int base) noexcept;
+  void copyRanges(Space& home, const IntVarImp& x);
   ModEvent lqUpdate(Space& home, int n);
   ModEvent gqUpdate(Space& home, int n);
+  /// Removes n, which lies in min..max of an unassigned domain.
   ModEvent nqUpdate(Space& home, int n);
+  /// Reports the removal of a bound of a bit-set domain whose bits and
+  /// bounds are already updated.
+  ModEvent boundRemoved(Space& home, const Delta& d);
   bool inRanges(int n) const noexcept;
   /// Installs ranges r[0..n) (a subset of the domain) and reports the event.
   ModEvent setRanges(Space& home, const RangePair* r, int n);

@@ -428,8 +428,10 @@ public:
     n_ = y.n_;
     x_ = home.alloc<View>(n_);
     for (int i = 0; i < n_; ++i) {
-      new (&x_[i]) View();
-      x_[i].update(home, y.x_[i]);
+      // Built in a local and stored once: the arena slot is written a single time.
+      View v;
+      v.update(home, y.x_[i]);
+      new (&x_[i]) View(v);
     }
   }
 
