@@ -40,9 +40,9 @@ Timing run(const std::string& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int iterations = argc > 1 ? std::atoi(argv[1]) : 4;
+  const int iterations = argc > 1 ? std::atoi(argv[1]) : 6;
   const int repetitions = argc > 2 ? std::atoi(argv[2]) : 3;
-  const std::string common = "-tag all -stop false -seed 1 -iter " + std::to_string(iterations);
+  const std::string common = "-tag standard -tag check -stop false -seed 1 -iter " + std::to_string(iterations);
   Timing best1{1e300, 0}, best2{1e300, 0};
   // Best of several runs: other load on the machine only ever adds time.
   for (int r = 0; r < repetitions; r++) {
@@ -60,5 +60,6 @@ int main(int argc, char** argv) {
   const double share = best1.cpu / best1.wall;
   std::printf("  core share of the 1-thread run: %.2f%s\n", share,
               share < 0.9 ? " (machine busy: speed-up not meaningful)" : "");
+  std::printf("  cores used by the 2-thread run: %.2f\n", best2.cpu / best2.wall);
   return 0;
 }
