@@ -131,11 +131,13 @@ private:
   }
   /// False when n is certainly not in the domain.
   bool mayHold(long long n) const noexcept {
-    bool inside = static_cast<unsigned long long>(n - min_) <=
-                  static_cast<unsigned long long>(static_cast<long long>(max_) - min_);
+    // Computed with integer operations, so that the compiler emits a single
+    // branch on the answer (an interval's mask has every bit set).
+    std::uint64_t inside = static_cast<unsigned long long>(n - min_) <=
+                           static_cast<unsigned long long>(static_cast<long long>(max_) - min_);
+    std::uint64_t mask = bits_ | (std::uint64_t(0) - static_cast<std::uint64_t>(bits_ == 0));
     unsigned int k = static_cast<unsigned int>(n - base_) & 63u;
-    bool bit = (bits_ == 0) | (((bits_ >> k) & 1u) != 0);
-    return inside & bit;
+    return ((mask >> k) & inside) != 0;
   }
   bool inHoley(int n) const noexcept {
     if (bits_ != 0) return ((bits_ >> (n - base_)) & 1u) != 0;
