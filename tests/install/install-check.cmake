@@ -26,7 +26,7 @@ if(NOT step_output MATCHES "^usage: tarvane-instance -spec SPEC")
 endif()
 
 run_step("configuring with find_package" ${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/cmake-build
-  -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=Release)
+  -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}")
 run_step("building with find_package" ${CMAKE_COMMAND} --build ${WORK_DIR}/cmake-build)
 expect_ok(${WORK_DIR}/cmake-build/model "find_package")
 
@@ -41,10 +41,10 @@ if(NOT pc)
 endif()
 get_filename_component(pcdir ${pc} DIRECTORY)
 set(ENV{PKG_CONFIG_PATH} ${pcdir})
-# The .pc file carries the configured prefix; an install elsewhere is found by
-# redefining it, as pkg-config users do for relocated installs.
-run_step("asking pkg-config" ${PKG_CONFIG} --define-variable=prefix=${prefix} --cflags --libs tarvane)
+# The .pc file finds its prefix from its own location, so an install to any
+# prefix works without redefining anything.
+run_step("asking pkg-config" ${PKG_CONFIG} --cflags --libs tarvane)
 string(STRIP "${step_output}" flags)
-separate_arguments(flags UNIX_COMMAND "${flags}")
+separate_arguments(flags UNIX_COMMAND "${flags} ${CONSUMER_FLAGS}")
 run_step("building with pkg-config" ${CXX} ${CONSUMER_DIR}/model.cpp -o ${WORK_DIR}/model-pc ${flags})
 expect_ok(${WORK_DIR}/model-pc "pkg-config")
