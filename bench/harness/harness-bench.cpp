@@ -2,7 +2,10 @@
 // speed-up of the threaded runner. Runs test-int as a child process, so the
 // figures include everything a user waits for.
 //
-// Usage: harness-bench [iterations] [repetitions]
+// Usage: harness-bench [iterations] [repetitions] [further test-int options]
+// e.g. harness-bench 8 2 -test -InterDistance::Var leaves out the three
+// heavy, adjacent inter-distance tests that otherwise land in one claimed
+// chunk and bound the speed-up.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -42,7 +45,8 @@ Timing run(const std::string& args) {
 int main(int argc, char** argv) {
   const int iterations = argc > 1 ? std::atoi(argv[1]) : 6;
   const int repetitions = argc > 2 ? std::atoi(argv[2]) : 3;
-  const std::string common = "-tag standard -tag check -stop false -seed 1 -iter " + std::to_string(iterations);
+  std::string common = "-tag standard -tag check -stop false -seed 1 -iter " + std::to_string(iterations);
+  for (int i = 3; i < argc; i++) common += std::string(" ") + argv[i];
   Timing best1{1e300, 0}, best2{1e300, 0};
   // Best of several runs: other load on the machine only ever adds time.
   for (int r = 0; r < repetitions; r++) {
