@@ -281,6 +281,12 @@ typename WorkStealingEngine<Tree>::Node* WorkStealingEngine<Tree>::next() {
       error_ = nullptr;
       lock.unlock();
       joinAll();
+      // The search ended in the error: solutions other workers queued before
+      // they stopped belong to an abandoned search and are not handed out.
+      lock.lock();
+      for (Node* s : solutions_) Tree::dispose(s);
+      solutions_.clear();
+      lock.unlock();
       std::rethrow_exception(e);
     }
     if (!solutions_.empty()) {
