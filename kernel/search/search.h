@@ -116,37 +116,35 @@ Engine* babengine(Space* s, const Options& o);
 
 namespace Tarvane {
 
-/// Depth-first search with typed solutions.
-template <class T>
-class DFS {
+namespace Search {
+
+/// Typed front end over an engine that `make` creates: owns the engine and
+/// hands out its solutions as T. DFS, BAB and the parallel front ends are
+/// this template over their engine factories.
+template <class T, Engine* (*make)(Space*, const Options&)>
+class TypedEngine {
 public:
-  explicit DFS(T* s, const Search::Options& o = Search::Options::def) : e_(Search::dfsengine(s, o)) {}
-  ~DFS() { delete e_; }
-  DFS(const DFS&) = delete;
-  DFS& operator=(const DFS&) = delete;
+  explicit TypedEngine(T* s, const Options& o = Options::def) : e_(make(s, o)) {}
+  ~TypedEngine() { delete e_; }
+  TypedEngine(const TypedEngine&) = delete;
+  TypedEngine& operator=(const TypedEngine&) = delete;
   T* next() { return static_cast<T*>(e_->next()); }
-  Search::Statistics statistics() const { return e_->statistics(); }
+  Statistics statistics() const { return e_->statistics(); }
   bool stopped() const { return e_->stopped(); }
 
 private:
-  Search::Engine* e_;
+  Engine* e_;
 };
+
+}  // namespace Search
+
+/// Depth-first search with typed solutions.
+template <class T>
+using DFS = Search::TypedEngine<T, Search::dfsengine>;
 
 /// Branch-and-bound search with typed solutions.
 template <class T>
-class BAB {
-public:
-  explicit BAB(T* s, const Search::Options& o = Search::Options::def) : e_(Search::babengine(s, o)) {}
-  ~BAB() { delete e_; }
-  BAB(const BAB&) = delete;
-  BAB& operator=(const BAB&) = delete;
-  T* next() { return static_cast<T*>(e_->next()); }
-  Search::Statistics statistics() const { return e_->statistics(); }
-  bool stopped() const { return e_->stopped(); }
-
-private:
-  Search::Engine* e_;
-};
+using BAB = Search::TypedEngine<T, Search::babengine>;
 
 /// The first solution of s, or null.
 template <class T>

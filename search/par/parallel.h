@@ -43,34 +43,10 @@ namespace Tarvane {
 
 /// Parallel depth-first search with typed solutions.
 template <class T>
-class ParDFS {
-public:
-  explicit ParDFS(T* s, const Search::Options& o = Search::Options::def) : e_(Search::Par::dfsengine(s, o)) {}
-  ~ParDFS() { delete e_; }
-  ParDFS(const ParDFS&) = delete;
-  ParDFS& operator=(const ParDFS&) = delete;
-  T* next() { return static_cast<T*>(e_->next()); }
-  Search::Statistics statistics() const { return e_->statistics(); }
-  bool stopped() const { return e_->stopped(); }
-
-private:
-  Search::Engine* e_;
-};
+using ParDFS = Search::TypedEngine<T, Search::Par::dfsengine>;
 
 /// Parallel branch and bound with typed solutions.
 template <class T>
-class ParBAB {
-public:
-  explicit ParBAB(T* s, const Search::Options& o = Search::Options::def) : e_(Search::Par::babengine(s, o)) {}
-  ~ParBAB() { delete e_; }
-  ParBAB(const ParBAB&) = delete;
-  ParBAB& operator=(const ParBAB&) = delete;
-  T* next() { return static_cast<T*>(e_->next()); }
-  Search::Statistics statistics() const { return e_->statistics(); }
-  bool stopped() const { return e_->stopped(); }
-
-private:
-  Search::Engine* e_;
-};
+using ParBAB = Search::TypedEngine<T, Search::Par::babengine>;
 
 }  // namespace Tarvane
