@@ -1,3 +1,4 @@
+#include <memory>
 #include <vector>
 
 #include "kernel/search/search.h"
@@ -28,12 +29,42 @@ bool TimeStop::stop(const Statistics&, const Options&) {
 
 namespace {
 
-/// Depth-first exploration shared by both engines; with bab set, every
-/// space taken up again is constrained by the best solution found since the
-/// space was stored.
+/// Depth-first exploration shared by both engines, with recomputation.
+///
+/// The path holds one entry per branching node above the current space: its
+/// choice, the next alternative to explore and, on some entries, a clone of
+/// the node's space taken before the choice was committed. A new entry stores
+/// a clone when none of the c_d - 1 entries above it holds one (c_d = 0 and 1
+/// both mean: a clone on every entry), so a space is never more than c_d - 1
+/// commits away from a stored clone. To take up an open alternative the
+/// engine clones the nearest stored clone at or above the entry, commits the
+/// alternatives being explored on the entries in between and then the new
+/// alternative. The last alternative of an entry that holds a clone takes
+/// the clone over. An entry stays on the path once its last alternative is
+/// taken: the spaces below it are recomputed through its choice.
+///
+/// Adaptive recomputation: when a space is rebuilt with at least a_d commits
+/// before the new alternative (and at least two), and an entry at or below
+/// the halfway point still has alternatives, the space is propagated there
+/// and a clone of it stored on that entry, so that the next alternatives in
+/// that region replay half as far. a_d = 0 turns this off.
+///
+/// A clone on an entry without alternatives left serves only as the base for
+/// the entries below it; it is dropped once another clone below makes it
+/// useless (see keep), so a path holds at most one clone more than it has
+/// entries with alternatives left (copying at every node holds one on each).
+///
+/// The stop object is asked before every node; a stopped engine keeps its
+/// state, and next() continues where it stopped (stopped() is reset).
+///
+/// With bab set, every stored clone remembers how many solutions had been
+/// found when it was stored or last constrained; a clone that is used after
+/// a better solution was found is constrained by it first (constrain only
+/// posts, so the commits replayed on top of it stay valid).
 class Explorer : public Engine {
 public:
-  Explorer(Space* s, const Options& o, bool bab) : opt_(o), bab_(bab) {
+  Explorer(Space* s, const Options& o, bool bab)
+      : opt_(o), bab_(bab), cd_(o.c_d == 0 ? 1 : o.c_d), ad_(o.a_d) {
     cur_ = o.clone ? s->clone() : s;
   }
   ~Explorer() override {
@@ -46,6 +77,7 @@ public:
   }
 
   Space* next() override {
+    stopped_ = false;
     for (;;) {
       if (cur_ == nullptr && !backtrack()) return nullptr;
       if (opt_.stop != nullptr && opt_.stop->stop(stats_, opt_)) {
@@ -70,14 +102,12 @@ public:
           return s;
         }
         case SS_BRANCH: {
+          bool store = needClone();
           const Choice* c = cur_->choice();
-          Space* rest = cur_->clone();
-          std::size_t bytes = rest->allocated();
-          path_.push_back(Node{rest, c, 1, mark_, bytes});
+          path_.push_back(Node{nullptr, c, 1, c->alternatives(), mark_, 0});
           if (path_.size() > stats_.depth) stats_.depth = path_.size();
-          pathBytes_ += bytes;
-          if (pathBytes_ > stats_.memory) stats_.memory = pathBytes_;
-          cur_->commit(*c, 0);
+          if (store) keep(path_.size() - 1, cur_->clone());
+          cur_->commit(*path_.back().choice, 0);
           break;
         }
       }
@@ -89,42 +119,100 @@ public:
 
 private:
   struct Node {
-    Space* space;          // clone for the alternatives still open
+    Space* space;          // clone of the node's space, or null
     const Choice* choice;
-    unsigned int alt;      // next alternative
-    unsigned long mark;    // solutions found when the clone was taken
-    std::size_t bytes;     // space memory of the clone when stored
+    unsigned int alt;      // next alternative; the one being explored is alt - 1
+    unsigned int alts;     // alternatives of the choice (kept here: no pointer to follow)
+    unsigned long mark;    // solutions found when the clone was stored or constrained
+    std::size_t bytes;     // space memory of the clone as counted in pathBytes_
   };
+
+  /// Whether a new entry at the end of the path must store a clone: when
+  /// none of the cd_ - 1 entries above it holds one.
+  bool needClone() const {
+    std::size_t n = path_.size();
+    std::size_t lo = n >= cd_ ? n - cd_ + 1 : 0;
+    for (std::size_t k = n; k-- > lo;)
+      if (path_[k].space != nullptr) return false;
+    return true;
+  }
+
+  /// Whether an entry with index in [from, to) has alternatives left.
+  bool openBetween(std::size_t from, std::size_t to) const {
+    for (std::size_t e = from; e < to; ++e)
+      if (path_[e].alt < path_[e].alts) return true;
+    return false;
+  }
+
+  /// Stores clone s on entry k, the lowest clone on the path from now on.
+  /// The clone above it then serves only the entries between the two; it
+  /// is dropped when none of them has alternatives left. So every clone but
+  /// the lowest serves an open entry, and the path never holds more clones
+  /// than open entries plus one.
+  void keep(std::size_t k, Space* s) {
+    Node& n = path_[k];
+    n.space = s;
+    n.mark = mark_;
+    n.bytes = s->allocated();
+    pathBytes_ += n.bytes;
+    if (cd_ > 1) {
+      // With a clone on every entry, clones sit on open entries only.
+      std::size_t i = k;
+      while (i > 0 && path_[i - 1].space == nullptr) --i;
+      if (i > 0 && !openBetween(i - 1, k)) delete release(path_[i - 1]);
+    }
+    if (pathBytes_ > stats_.memory) stats_.memory = pathBytes_;
+  }
+
+  /// Removes entry n's clone from the memory count and returns it.
+  Space* release(Node& n) {
+    Space* s = n.space;
+    n.space = nullptr;
+    pathBytes_ -= n.bytes;
+    n.bytes = 0;
+    return s;
+  }
 
   /// Takes the next open alternative from the path into cur_.
   bool backtrack() {
     while (!path_.empty()) {
       Node& n = path_.back();
-      if (n.alt >= n.choice->alternatives()) {
-        pathBytes_ -= n.bytes;
-        delete n.space;
+      if (n.alt >= n.alts) {
+        delete release(n);
         delete n.choice;
         path_.pop_back();
         continue;
       }
+      std::size_t m = path_.size() - 1;
       unsigned int a = n.alt++;
-      bool last = n.alt == n.choice->alternatives();
-      Space* s = last ? n.space : n.space->clone();
-      if (bab_ && n.mark != mark_) {
-        s->constrain(*best_);
-        if (!last) {
-          // Later alternatives start from this node's space as well.
-          n.space->constrain(*best_);
-          n.mark = mark_;
+      bool last = n.alt == n.alts;
+      // Every open entry has a stored clone at most cd_ - 1 entries above.
+      std::size_t j = m;
+      while (path_[j].space == nullptr) --j;
+      Node& b = path_[j];
+      if (bab_ && b.mark != mark_) {
+        b.space->constrain(*best_);
+        b.mark = mark_;
+        pathBytes_ -= b.bytes;
+        b.bytes = b.space->allocated();
+        pathBytes_ += b.bytes;
+        if (pathBytes_ > stats_.memory) stats_.memory = pathBytes_;
+      }
+      std::unique_ptr<Space> s(j == m && last ? release(b) : b.space->clone());
+      std::size_t d = m - j;
+      std::size_t half = ad_ != 0 && d >= ad_ && d >= 2 ? j + d / 2 : j;
+      if (half != j && !openBetween(half, m + 1)) half = j;
+      for (std::size_t k = j; k < m; ++k) {
+        if (k == half && k != j) {
+          // Propagate first: a clone of the propagated space saves later
+          // recomputations the propagation of the commits above it.
+          (void)s->status(stats_);
+          keep(k, s->clone());
         }
+        s->commit(*path_[k].choice, path_[k].alt - 1);
       }
-      s->commit(*n.choice, a);
-      if (last) {
-        pathBytes_ -= n.bytes;
-        delete n.choice;
-        path_.pop_back();
-      }
-      cur_ = s;
+      s->commit(*path_[m].choice, a);
+      cur_ = s.release();
       return true;
     }
     return false;
@@ -132,6 +220,8 @@ private:
 
   Options opt_;
   bool bab_;
+  std::size_t cd_;     // copy distance, at least 1
+  std::size_t ad_;     // adaptive distance, 0 for none
   Space* cur_ = nullptr;
   Space* best_ = nullptr;
   unsigned long mark_ = 0;

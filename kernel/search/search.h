@@ -1,10 +1,14 @@
 // Search: options, statistics, stop objects and the sequential depth-first
 // and branch-and-bound engines, with typed front ends DFS<T> and BAB<T>.
 //
-// Engines explore by copying: every branching node keeps one clone of its
-// space for the alternatives still to come, and the last alternative reuses
-// that clone, so the memory held is proportional to the depth of the current
-// path, never to the number of nodes explored.
+// Engines explore by copying and recomputation: the path to the current node
+// keeps the choice of every branching node, and a clone of the node's space
+// on every c_d-th of them (Options::c_d). An open alternative is taken up by
+// cloning the nearest stored clone above it and committing again the choices
+// in between; the last alternative of a node with a clone takes that clone
+// over; with a_d, long recomputations leave an extra clone halfway. The
+// clones held grow with the depth of the path (about one every c_d levels),
+// never with the number of nodes explored.
 #pragma once
 
 #include <chrono>
@@ -86,8 +90,16 @@ public:
   bool clone = true;             ///< the engine works on a clone of the given space
   double threads = 1.0;          ///< worker threads (the sequential engines use one)
   WorkerControl workers;         ///< changes the worker count of a running parallel search
-  unsigned int c_d = 8;          ///< copy distance (accepted; the engines copy at every branching node)
-  unsigned int a_d = 2;          ///< adaptive copy distance (accepted, unused)
+  /// Copy distance of the sequential engines: a branching node stores a
+  /// clone when none of the c_d - 1 nodes above it on the path has one, and
+  /// other spaces are recomputed from the nearest clone (at most c_d - 1
+  /// commits). 0 and 1 both mean a clone at every branching node.
+  unsigned int c_d = 8;
+  /// Adaptive copy distance of the sequential engines: when a recomputation
+  /// replays at least a_d (and at least two) commits, a clone is also stored
+  /// halfway along them, if alternatives remain below that point. 0 turns
+  /// adaptive recomputation off.
+  unsigned int a_d = 2;
   unsigned int d_l = 5;          ///< discrepancy limit of limited-discrepancy search
   unsigned int assets = 0;       ///< portfolio assets (0: as many as threads)
   unsigned int slice = 250;      ///< portfolio time slice in failures
