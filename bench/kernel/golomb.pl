@@ -27,9 +27,17 @@ row(X, [Y|Ys], K, [D|Ds]) :-
     K1 is K + 1,
     row(X, Ys, K1, Ds).
 
-run(M) :-
+% run(M, MinMs): solves again and again until MinMs of CPU time have passed
+% and prints the mean time of one solve (as the kernel's benchmark does).
+run(M) :- run(M, 0).
+run(M, MinMs) :-
     statistics(cpu_time, [T0, _]),
-    golomb(M, _, L),
-    statistics(cpu_time, [T1, _]),
-    T is T1 - T0,
-    format("golomb ~d length ~d ms ~d~n", [M, L, T]).
+    g_assign(runs, 0),
+    repeat,
+        golomb(M, _, L),
+        g_read(runs, R0), R is R0 + 1, g_assign(runs, R),
+        statistics(cpu_time, [T1, _]),
+        T1 - T0 >= MinMs,
+    !,
+    Ms is (T1 - T0) / R,
+    format("golomb ~d length ~d runs ~d ms ~1f~n", [M, L, R, Ms]).

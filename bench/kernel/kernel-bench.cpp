@@ -3,17 +3,24 @@
 // nodes, failures, CPU time, nodes per second and memory: the peak of space
 // memory held on the search path and the process's peak resident size.
 //
-//   kernel-bench [-val] [queens N...] [golomb M...]   (default: queens 10 11 12, golomb 8 9 10)
+//   kernel-bench [-val] [-min-ms T] [queens N...] [golomb M...]
+//                (default: queens 10 11 12, golomb 8 9 10)
 //
 // Golomb uses the bounds-consistent distinct; -val switches it to value
 // propagation, the strength of the Prolog model's all-different.
 //
-// One line per instance:  NAME ARG answer=A nodes=N fails=F ms=T nodes/s=R path-kb=P rss-kb=S
+// -min-ms T solves every instance again and again until T milliseconds of CPU
+// time have passed and reports the mean time of one solve: instances that take
+// a few milliseconds are then measured well above the clock's resolution.
+//
+// One line per instance:
+//   NAME ARG answer=A nodes=N fails=F ms=T runs=K nodes/s=R path-kb=P rss-kb=S
 #include <sys/resource.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iomanip>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -78,15 +85,34 @@ long peakRssKb() {
   return u.ru_maxrss;
 }
 
-void report(const char* name, int arg, long answer, const Search::Statistics& st, double ms) {
+double minMs = 0;
+
+void report(const char* name, int arg, long answer, const Search::Statistics& st, double ms, int runs) {
   double rate = ms > 0 ? static_cast<double>(st.node) / (ms / 1000.0) : 0.0;
-  std::cout << name << ' ' << arg << " answer=" << answer << " nodes=" << st.node << " fails=" << st.fail
-            << " ms=" << static_cast<long>(ms + 0.5) << " nodes/s=" << static_cast<long>(rate)
+  std::cout << name << ' ' << arg << " answer=" << answer << " nodes=" << st.node << " fails=" << st.fail << " props=" << st.propagate
+            << " ms=" << std::fixed << std::setprecision(1) << ms << " runs=" << runs
+            << " nodes/s=" << static_cast<long>(rate)
             << " path-kb=" << (st.memory + 1023) / 1024 << " rss-kb=" << peakRssKb() << std::endl;
 }
 
-void queens(int n) {
-  double t0 = cpuMs();
+/// Runs solve (which returns the answer and leaves the statistics of its
+/// search in st) at least once and until minMs of CPU time have passed;
+/// reports the mean time of one run.
+template <class Solve>
+void measure(const char* name, int arg, Solve solve) {
+  double t0 = cpuMs(), elapsed = 0;
+  int runs = 0;
+  long answer = 0;
+  Search::Statistics st;
+  do {
+    answer = solve(st);
+    ++runs;
+    elapsed = cpuMs() - t0;
+  } while (elapsed < minMs);
+  report(name, arg, answer, st, elapsed / runs, runs);
+}
+
+long queens(int n, Search::Statistics& st) {
   Queens* root = new Queens(n);
   DFS<Queens> e(root);
   delete root;
@@ -95,11 +121,11 @@ void queens(int n) {
     ++count;
     delete s;
   }
-  report("queens", n, count, e.statistics(), cpuMs() - t0);
+  st = e.statistics();
+  return count;
 }
 
-void golomb(int m) {
-  double t0 = cpuMs();
+long golomb(int m, Search::Statistics& st) {
   Golomb* root = new Golomb(m, golombLevel);
   BAB<Golomb> e(root);
   delete root;
@@ -108,7 +134,8 @@ void golomb(int m) {
     length = s->m[m - 1].val();
     delete s;
   }
-  report("golomb", m, length, e.statistics(), cpuMs() - t0);
+  st = e.statistics();
+  return length;
 }
 
 }  // namespace
@@ -119,6 +146,8 @@ int main(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-val") == 0) {
       golombLevel = IPL_VAL;
+    } else if (std::strcmp(argv[i], "-min-ms") == 0 && i + 1 < argc) {
+      minMs = std::atof(argv[++i]);
     } else if (std::strcmp(argv[i], "queens") == 0 || std::strcmp(argv[i], "golomb") == 0) {
       current = argv[i];
     } else if (!current.empty()) {
@@ -131,7 +160,10 @@ int main(int argc, char* argv[]) {
   if (runs.empty())
     runs = {{"queens", 10}, {"queens", 11}, {"queens", 12}, {"golomb", 8}, {"golomb", 9}, {"golomb", 10}};
   for (auto& [name, arg] : runs) {
-    if (name == "queens") queens(arg); else golomb(arg);
+    if (name == "queens")
+      measure("queens", arg, [n = arg](Search::Statistics& st) { return queens(n, st); });
+    else
+      measure("golomb", arg, [m = arg](Search::Statistics& st) { return golomb(m, st); });
   }
   return 0;
 }

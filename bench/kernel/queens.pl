@@ -20,9 +20,17 @@ count(N, C) :- g_assign(cnt, 0),
     ( queens(N, _), g_read(cnt, X), X1 is X + 1, g_assign(cnt, X1), fail ; true ),
     g_read(cnt, C).
 
-run(N) :-
+% run(N, MinMs): solves again and again until MinMs of CPU time have passed
+% and prints the mean time of one solve (as the kernel's benchmark does).
+run(N) :- run(N, 0).
+run(N, MinMs) :-
     statistics(cpu_time, [T0, _]),
-    count(N, C),
-    statistics(cpu_time, [T1, _]),
-    T is T1 - T0,
-    format("queens ~d solutions ~d ms ~d~n", [N, C, T]).
+    g_assign(runs, 0),
+    repeat,
+        count(N, C),
+        g_read(runs, R0), R is R0 + 1, g_assign(runs, R),
+        statistics(cpu_time, [T1, _]),
+        T1 - T0 >= MinMs,
+    !,
+    Ms is (T1 - T0) / R,
+    format("queens ~d solutions ~d runs ~d ms ~1f~n", [N, C, R, Ms]).

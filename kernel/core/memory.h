@@ -26,13 +26,11 @@ public:
   /// Raw storage of s bytes, aligned to 8 bytes.
   void* alloc(std::size_t s) {
     s = round(s);
-    if (s <= maxSmall) {
-      FreeBlock*& fl = freeList_[s / align];
-      if (fl != nullptr) {
-        FreeBlock* b = fl;
-        fl = b->next;
-        return b;
-      }
+    if (s <= maxSmall && ((freeMask_ >> (s / align)) & 1u) != 0) {
+      FreeBlock* b = freeList_[s / align];
+      freeList_[s / align] = b->next;
+      if (b->next == nullptr) freeMask_ &= ~(std::uint64_t(1) << (s / align));
+      return b;
     }
     if (static_cast<std::size_t>(end_ - top_) < s) refill(s);
     void* p = top_;
@@ -44,8 +42,10 @@ public:
     s = round(s);
     if (p == nullptr || s > maxSmall) return;
     FreeBlock* b = static_cast<FreeBlock*>(p);
-    b->next = freeList_[s / align];
+    std::uint64_t bit = std::uint64_t(1) << (s / align);
+    b->next = (freeMask_ & bit) != 0 ? freeList_[s / align] : nullptr;
     freeList_[s / align] = b;
+    freeMask_ |= bit;
   }
   /// Grows a block from n to m bytes, keeping the first n bytes.
   void* realloc(void* p, std::size_t n, std::size_t m);
@@ -61,6 +61,7 @@ private:
   static constexpr std::size_t align = 8;
   static constexpr std::size_t maxSmall = 256;
   static constexpr std::size_t minChunk = 4096;
+  static_assert(maxSmall / align < 64, "one bit of freeMask_ per size class");
 
   struct FreeBlock {
     FreeBlock* next;
@@ -81,7 +82,11 @@ private:
   std::size_t used_ = 0;  // bytes of the chunks before the current one
   std::size_t held_ = 0;
   std::size_t nextChunk_ = minChunk;
-  FreeBlock* freeList_[maxSmall / align + 1] = {};
+  // freeList_[k] holds blocks of k * align bytes; it is valid only while
+  // bit k of freeMask_ is set, so that a new space (one per search node)
+  // need not clear the whole table.
+  std::uint64_t freeMask_ = 0;
+  FreeBlock* freeList_[maxSmall / align + 1];
 };
 
 }  // namespace Tarvane

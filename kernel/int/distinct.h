@@ -4,14 +4,57 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <concepts>
+#include <cstdint>
 
 #include "kernel/propagators.h"
 #include "kernel/support/region.h"
 
 namespace Tarvane::Int::Distinct {
 
-/// Removes assigned values from the other views; drops assigned views.
-/// Returns false on failure.
+/// Views that offer a branch-free "may hold" filter.
+template <class View>
+concept FilterableView = requires(const View& v, long long n) {
+  { v.mayHold(n) } -> std::same_as<bool>;
+};
+
+/// Removes v from the views a[0..n); returns false on failure. `back` is
+/// lowered to the smallest index of a view that became assigned.
+///
+/// Value propagation asks mostly for values that the views do not hold, and
+/// which ones do is hard to predict. For views with a branch-free filter the
+/// removal runs in two passes per block of 64 views: the filter's answers are
+/// collected into a bit mask without branches, then only the views whose bit
+/// is set are told; a mispredicted branch per view would cost more than the
+/// filter.
+template <class View>
+bool remove_value(Space& home, View* a, int n, long long v, int& back) {
+  if constexpr (FilterableView<View>) {
+    for (int b = 0; b < n; b += 64) {
+      int e = n - b < 64 ? n : b + 64;
+      std::uint64_t hits = 0;
+      for (int j = b; j < e; ++j) hits |= std::uint64_t(a[j].mayHold(v)) << (j - b);
+      while (hits != 0) {
+        int j = b + std::countr_zero(hits);
+        hits &= hits - 1;
+        ModEvent me = a[j].nq(home, v);
+        if (me_failed(me)) return false;
+        if (me == ME_INT_VAL && j < back) back = j;
+      }
+    }
+  } else {
+    for (int j = 0; j < n; ++j) {
+      ModEvent me = a[j].nq(home, v);
+      if (me_failed(me)) return false;
+      if (me == ME_INT_VAL && j < back) back = j;
+    }
+  }
+  return true;
+}
+
+/// Value propagation: removes the value of every assigned view from the
+/// others and drops the assigned views from x; false on failure.
 template <class View>
 bool prop_val(Space& home, ViewArray<View>& x) {
   // Views before i were unassigned when the scan passed them. Taking an
@@ -32,15 +75,10 @@ bool prop_val(Space& home, ViewArray<View>& x) {
     long long v = a[i].val();
     a[i] = a[--n];
     int back = i;
-    for (int j = 0; j < n; ++j) {
-      ModEvent me = a[j].nq(home, v);
-      if (me_failed(me)) {
-        ok = false;
-        break;
-      }
-      if (me == ME_INT_VAL && j < back) back = j;
+    if (!remove_value(home, a, n, v, back)) {
+      ok = false;
+      break;
     }
-    if (!ok) break;
     i = back;
   }
   x.size(n);

@@ -65,6 +65,18 @@ public:
   bool range() const noexcept { return r_ == nullptr && bits_ == 0; }
   bool in(int n) const noexcept { return n >= min_ && n <= max_ && inHoley(n); }
   bool in(long long n) const noexcept { return n >= min_ && n <= max_ && inHoley(static_cast<int>(n)); }
+  /// False when n is certainly not in the domain; true for every value of a
+  /// narrow domain and for min..max of a wide one with holes. Branch-free,
+  /// for filters that test many views at once.
+  bool mayHold(long long n) const noexcept {
+    // Computed with integer operations, so that the compiler emits no branch
+    // (an interval's mask has every bit set).
+    std::uint64_t inside = static_cast<unsigned long long>(n - min_) <=
+                           static_cast<unsigned long long>(static_cast<long long>(max_) - min_);
+    std::uint64_t mask = bits_ | (std::uint64_t(0) - static_cast<std::uint64_t>(bits_ == 0));
+    unsigned int k = static_cast<unsigned int>(n - base_) & 63u;
+    return ((mask >> k) & inside) != 0;
+  }
 
   // The checks that decide most tells without a change are inline; the
   // updates themselves are out of line.
@@ -128,16 +140,6 @@ private:
     // A bit set without holes is an interval again.
     if (size_ == width()) bits_ = 0;
     return ME_INT_BND;
-  }
-  /// False when n is certainly not in the domain.
-  bool mayHold(long long n) const noexcept {
-    // Computed with integer operations, so that the compiler emits a single
-    // branch on the answer (an interval's mask has every bit set).
-    std::uint64_t inside = static_cast<unsigned long long>(n - min_) <=
-                           static_cast<unsigned long long>(static_cast<long long>(max_) - min_);
-    std::uint64_t mask = bits_ | (std::uint64_t(0) - static_cast<std::uint64_t>(bits_ == 0));
-    unsigned int k = static_cast<unsigned int>(n - base_) & 63u;
-    return ((mask >> k) & inside) != 0;
   }
   bool inHoley(int n) const noexcept {
     if (bits_ != 0) return ((bits_ >> (n - base_)) & 1u) != 0;

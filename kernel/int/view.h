@@ -27,6 +27,8 @@ public:
   int val() const noexcept { return x_->val(); }
   bool in(int n) const noexcept { return x_->in(n); }
   bool in(long long n) const noexcept { return x_->in(n); }
+  /// False when n is certainly not a value (see IntVarImp::mayHold).
+  bool mayHold(long long n) const noexcept { return x_->mayHold(n); }
   bool range() const noexcept { return x_->range(); }
   unsigned int degree() const noexcept { return x_->degree(); }
 
@@ -155,6 +157,7 @@ public:
   int val() const noexcept { return x_.val() + c_; }
   bool in(long long n) const noexcept { return x_.in(n - c_); }
   bool in(int n) const noexcept { return x_.in(static_cast<long long>(n) - c_); }
+  bool mayHold(long long n) const noexcept { return x_.mayHold(n - c_); }
   bool range() const noexcept { return x_.range(); }
   unsigned int degree() const noexcept { return x_.degree(); }
 
