@@ -88,10 +88,15 @@ private:
   int n_ = 0;
 };
 
-/// Value iterator over an IntSet.
-class IntSetValues {
+/// Value iterator over the values of a range iterator, built from whatever
+/// the range iterator is built from (a set, a variable, a view).
+template <class Ranges>
+class RangeValues {
 public:
-  explicit IntSetValues(const IntSet& s) noexcept : r_(s) { v_ = r_() ? r_.min() : 0; }
+  template <class Source>
+  explicit RangeValues(const Source& s) noexcept : r_(s) {
+    v_ = r_() ? r_.min() : 0;
+  }
   bool operator()() const noexcept { return r_(); }
   void operator++() noexcept {
     if (v_ < r_.max()) {
@@ -104,9 +109,12 @@ public:
   int val() const noexcept { return v_; }
 
 private:
-  IntSetRanges r_;
+  Ranges r_;
   int v_;
 };
+
+/// Value iterator over an IntSet.
+using IntSetValues = RangeValues<IntSetRanges>;
 
 /// Writes {1..3, 5}.
 std::ostream& operator<<(std::ostream& os, const IntSet& s);

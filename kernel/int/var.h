@@ -29,6 +29,8 @@ public:
   bool in(int n) const noexcept { return x_->in(n); }
   bool range() const noexcept { return x_->range(); }
   unsigned int degree() const noexcept { return x_->degree(); }
+  /// Accumulated failure count of the propagators on the variable.
+  unsigned long afc() const noexcept { return x_->afc(); }
 
   /// Makes this the copy (in home) of y.
   void update(Space& home, IntVar& y) { x_ = y.x_ == nullptr ? nullptr : y.x_->copy(home); }
@@ -57,6 +59,8 @@ public:
   bool one() const noexcept { return x_->one(); }
   bool none() const noexcept { return x_->none(); }
   unsigned int degree() const noexcept { return x_->degree(); }
+  /// Accumulated failure count of the propagators on the variable.
+  unsigned long afc() const noexcept { return x_->afc(); }
 
   void update(Space& home, BoolVar& y) { x_ = y.x_ == nullptr ? nullptr : y.x_->copy(home); }
   Int::BoolVarImp* varimp() const noexcept { return x_; }
@@ -191,23 +195,6 @@ public:
 };
 
 /// Value iterator over the current domain of an integer variable.
-class IntVarValues {
-public:
-  explicit IntVarValues(const IntVar& x) noexcept : r_(x) { v_ = r_() ? r_.min() : 0; }
-  bool operator()() const noexcept { return r_(); }
-  void operator++() noexcept {
-    if (v_ < r_.max()) {
-      ++v_;
-    } else {
-      ++r_;
-      if (r_()) v_ = r_.min();
-    }
-  }
-  int val() const noexcept { return v_; }
-
-private:
-  IntVarRanges r_;
-  int v_;
-};
+using IntVarValues = RangeValues<IntVarRanges>;
 
 }  // namespace Tarvane

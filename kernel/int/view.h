@@ -31,6 +31,7 @@ public:
   bool mayHold(long long n) const noexcept { return x_->mayHold(n); }
   bool range() const noexcept { return x_->range(); }
   unsigned int degree() const noexcept { return x_->degree(); }
+  unsigned long afc() const noexcept { return x_->afc(); }
 
   ModEvent lq(Space& home, int n) { return x_->lq(home, n); }
   ModEvent lq(Space& home, long long n) { return x_->lq(home, n); }
@@ -95,6 +96,7 @@ public:
   bool in(int n) const noexcept { return n == c_; }
   bool range() const noexcept { return true; }
   unsigned int degree() const noexcept { return 0; }
+  unsigned long afc() const noexcept { return 0; }
 
   ModEvent lq(Space&, long long n) const noexcept { return c_ <= n ? ME_INT_NONE : ME_INT_FAILED; }
   ModEvent le(Space&, long long n) const noexcept { return c_ < n ? ME_INT_NONE : ME_INT_FAILED; }
@@ -160,6 +162,7 @@ public:
   bool mayHold(long long n) const noexcept { return x_.mayHold(n - c_); }
   bool range() const noexcept { return x_.range(); }
   unsigned int degree() const noexcept { return x_.degree(); }
+  unsigned long afc() const noexcept { return x_.afc(); }
 
   ModEvent lq(Space& home, long long n) { return x_.lq(home, n - c_); }
   ModEvent le(Space& home, long long n) { return x_.lq(home, n - 1 - c_); }
@@ -212,6 +215,7 @@ public:
   bool one() const noexcept { return x_->one(); }
   bool none() const noexcept { return x_->none(); }
   unsigned int degree() const noexcept { return x_->degree(); }
+  unsigned long afc() const noexcept { return x_->afc(); }
 
   ModEvent zero(Space& home) { return x_->zero(home); }
   ModEvent one(Space& home) { return x_->one(home); }
@@ -286,24 +290,7 @@ private:
 
 /// Value iterator over a view's domain.
 template <class View>
-class ViewValues {
-public:
-  explicit ViewValues(const View& x) noexcept : r_(x) { v_ = r_() ? r_.min() : 0; }
-  bool operator()() const noexcept { return r_(); }
-  void operator++() noexcept {
-    if (v_ < r_.max()) {
-      ++v_;
-    } else {
-      ++r_;
-      if (r_()) v_ = r_.min();
-    }
-  }
-  int val() const noexcept { return v_; }
-
-private:
-  ViewRanges<View> r_;
-  int v_;
-};
+using ViewValues = RangeValues<ViewRanges<View>>;
 
 /// Turns an ascending value iterator into a range iterator.
 template <class I>
