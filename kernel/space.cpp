@@ -76,14 +76,29 @@ PostInfo::~PostInfo() { --home_.posting_; }
 
 Propagator::Propagator(Home home) {
   Space& s = home;
-  gid_ = home.propagator() != nullptr ? home.propagator()->gid_ : home.propagatorGroup().id();
+  Propagator* replaced = home.propagator();
+  gid_ = replaced != nullptr ? replaced->gid_ : home.propagatorGroup().id();
   if (gid_ == 0) gid_ = 1;
+  if (replaced != nullptr && !replaced->localInfo_) {
+    // A rewrite continues the history of the propagator it replaces.
+    info_ = replaced->info_;
+  } else if (replaced != nullptr || s.localInfo_) {
+    localInfo_ = true;
+    void* mem = s.ralloc(sizeof(Kernel::PropInfo));
+    // Local identifiers have the top bit set: they never clash with table ones.
+    info_ = replaced != nullptr ? new (mem) Kernel::PropInfo(*replaced->info_)
+                                : new (mem) Kernel::PropInfo((1u << 31) | s.localPids_++);
+  } else {
+    if (s.gpi_ == nullptr) s.gpi_ = Kernel::PropInfoTable::create();
+    info_ = &s.gpi_->allocate();
+  }
   s.toIdle(*this);
   ++s.nProps_;
 }
 
 Propagator::Propagator(Space& home, Propagator& p)
-    : med_(p.med_), gid_(p.gid_), cc_(p.cc_), disabled_(p.disabled_) {
+    : med_(p.med_), gid_(p.gid_), cc_(p.cc_), disabled_(p.disabled_), localInfo_(p.localInfo_),
+      info_(p.localInfo_ ? new (home.ralloc(sizeof(Kernel::PropInfo))) Kernel::PropInfo(*p.info_) : p.info_) {
   p.fwd_ = this;
   if (med_ != 0) {
     home.queue_[cc_].pushBack(this);
@@ -95,6 +110,9 @@ Propagator::Propagator(Space& home, Propagator& p)
 }
 
 std::size_t Propagator::dispose(Space& home) {
+  // A local information entry stays in space memory until the space dies: a
+  // rewriting propagator disposes itself before it posts its replacement,
+  // which takes the entry over.
   unlink();
   if (med_ != 0 && home.queue_[cc_].empty()) home.queueMask_ &= ~(1u << cc_);
   med_ = 0;
@@ -218,6 +236,9 @@ Space::Space(Space& s) {
   nextBrancherId_ = s.nextBrancherId_;
   failed_ = s.failed_;
   localInfo_ = s.localInfo_;
+  localPids_ = s.localPids_;
+  gpi_ = s.gpi_;
+  if (gpi_ != nullptr) gpi_->retain();
 }
 
 Space::~Space() {
@@ -227,6 +248,7 @@ Space::~Space() {
   notices_ = nullptr;
   nNotices_ = capNotices_ = 0;
   for (unsigned int i = 0; i < n; ++i) a[i]->dispose(*this);
+  if (gpi_ != nullptr) gpi_->release();
 }
 
 void Space::constrain(const Space&) {}
@@ -288,6 +310,7 @@ void Space::propagate(StatusStatistics& stat) {
     ++stat.propagate;
     switch (p->propagate(*this, med)) {
       case ES_FAILED:
+        p->info_->fail();
         fail();
         return;
       case ES_FIX:

@@ -19,6 +19,7 @@
 
 #include "kernel/core/actor.h"
 #include "kernel/core/memory.h"
+#include "kernel/core/propinfo.h"
 #include "kernel/exception.h"
 
 namespace Tarvane {
@@ -198,12 +199,21 @@ public:
 
   unsigned int group() const noexcept { return gid_; }
   bool disabled() const noexcept { return disabled_; }
+  /// Identifier of the propagator's information entry (see Kernel::PropInfo).
+  unsigned int id() const noexcept { return info_->pid(); }
+  /// Accumulated failure count: 1 plus the failures of this propagator and
+  /// of every copy of it in every clone of the space it was posted in.
+  unsigned long afc() const noexcept { return info_->afc(); }
+  /// Whether the information entry lives in the space (local-information mode).
+  bool localInfo() const noexcept { return localInfo_; }
 
 private:
   ModEventDelta med_ = 0;    // pending events while scheduled
   unsigned int gid_;          // propagator group
   unsigned char cc_ = 0;      // queue while scheduled
   bool disabled_ = false;
+  bool localInfo_ = false;    // info_ is in space memory, copied with the space
+  Kernel::PropInfo* info_;
 };
 
 /// Reports a change of one view to its propagator without a propagation
@@ -441,6 +451,9 @@ public:
   bool stable() const noexcept { return queueMask_ == 0; }
   /// Number of propagators (all groups, disabled included).
   unsigned int propagators() const noexcept { return nProps_; }
+  /// The propagator information shared with every clone; null before the
+  /// first propagator was posted outside local-information mode.
+  const Kernel::PropInfoTable* propInfo() const noexcept { return gpi_; }
   unsigned int branchers() const noexcept;
 
   /// Space memory.
@@ -518,6 +531,8 @@ private:
   unsigned int posting_ = 0;
   bool failed_ = false;
   bool localInfo_ = false;
+  unsigned int localPids_ = 0;                // identifiers of local entries
+  Kernel::PropInfoTable* gpi_ = nullptr;      // shared with every clone
   // While this space is being built as a copy: copied variables and local
   // objects whose originals hold forwarding pointers.
   VarImpBase* copiedVars_ = nullptr;

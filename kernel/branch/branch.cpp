@@ -55,6 +55,10 @@ public:
         case IntVarBranch::SEL_MAX_MAX: return a.max() > b.max();
         case IntVarBranch::SEL_DEGREE_MIN: return a.degree() < b.degree();
         case IntVarBranch::SEL_DEGREE_MAX: return a.degree() > b.degree();
+        case IntVarBranch::SEL_AFC_MIN: return a.afc() < b.afc();
+        case IntVarBranch::SEL_AFC_MAX: return a.afc() > b.afc();
+        case IntVarBranch::SEL_AFC_SIZE_MAX:
+          return static_cast<double>(a.afc()) / a.size() > static_cast<double>(b.afc()) / b.size();
         default: return false;
       }
     };

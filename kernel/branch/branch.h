@@ -23,7 +23,10 @@ public:
     SEL_MAX_MIN,     ///< smallest maximum
     SEL_MAX_MAX,     ///< largest maximum
     SEL_DEGREE_MIN,  ///< fewest propagators
-    SEL_DEGREE_MAX   ///< most propagators
+    SEL_DEGREE_MAX,  ///< most propagators
+    SEL_AFC_MIN,     ///< smallest accumulated failure count of its propagators
+    SEL_AFC_MAX,     ///< largest accumulated failure count
+    SEL_AFC_SIZE_MAX ///< largest accumulated failure count per domain value
   };
   constexpr explicit IntVarBranch(Select s = SEL_NONE) noexcept : s_(s) {}
   constexpr Select select() const noexcept { return s_; }
@@ -61,6 +64,9 @@ inline IntVarBranch INT_VAR_MAX_MIN() { return IntVarBranch(IntVarBranch::SEL_MA
 inline IntVarBranch INT_VAR_MAX_MAX() { return IntVarBranch(IntVarBranch::SEL_MAX_MAX); }
 inline IntVarBranch INT_VAR_DEGREE_MIN() { return IntVarBranch(IntVarBranch::SEL_DEGREE_MIN); }
 inline IntVarBranch INT_VAR_DEGREE_MAX() { return IntVarBranch(IntVarBranch::SEL_DEGREE_MAX); }
+inline IntVarBranch INT_VAR_AFC_MIN() { return IntVarBranch(IntVarBranch::SEL_AFC_MIN); }
+inline IntVarBranch INT_VAR_AFC_MAX() { return IntVarBranch(IntVarBranch::SEL_AFC_MAX); }
+inline IntVarBranch INT_VAR_AFC_SIZE_MAX() { return IntVarBranch(IntVarBranch::SEL_AFC_SIZE_MAX); }
 inline IntValBranch INT_VAL_MIN() { return IntValBranch(IntValBranch::SEL_MIN); }
 inline IntValBranch INT_VAL_MED() { return IntValBranch(IntValBranch::SEL_MED); }
 inline IntValBranch INT_VAL_MAX() { return IntValBranch(IntValBranch::SEL_MAX); }

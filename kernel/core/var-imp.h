@@ -65,6 +65,12 @@ public:
   bool valueSubscribersOnly() const noexcept { return idx_[0] == n_; }
   /// Number of propagators subscribed.
   unsigned int degree() const noexcept { return idx_[npc - 1]; }
+  /// Sum of the accumulated failure counts of the subscribed propagators.
+  unsigned long afc() const noexcept {
+    unsigned long s = 0;
+    for (unsigned int i = 0; i < idx_[npc - 1]; ++i) s += static_cast<const Propagator*>(subs_[i])->afc();
+    return s;
+  }
 
   void subscribe(Space& home, Propagator& p, PropCond pc, bool assigned, bool schedule) {
     if (assigned) {
@@ -146,6 +152,7 @@ protected:
       Propagator& p = a->propagator();
       switch (p.advise(home, *a, d)) {
         case ES_FAILED:
+          p.info_->fail();
           ok = false;
           break;
         case ES_NOFIX:

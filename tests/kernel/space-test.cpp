@@ -3,7 +3,10 @@
 // choices and the kernel's exceptions.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "kernel/kernel.h"
@@ -402,6 +405,141 @@ TEST(Engine, PrintingForms) {
   std::ostringstream os;
   os << s.x << ' ' << b << ' ' << one << ' ' << IntSet({1, 2, 3, 7});
   EXPECT_EQ(os.str(), "{[0..5], [0..1, 3..5], 4} [0..1] 1 {1..3, 7}");
+}
+
+}  // namespace
+
+// ---- propagator information ----
+
+namespace {
+
+/// Fails every clone in which x[0] = x[1] through the disequality between them.
+unsigned long failInClones(TestSpace& s, int times) {
+  for (int k = 0; k < times; ++k) {
+    std::unique_ptr<TestSpace> c(static_cast<TestSpace*>(s.clone()));
+    rel(*c, c->x[0], IRT_EQ, 1);
+    rel(*c, c->x[1], IRT_EQ, 1);
+    EXPECT_EQ(c->status(), SS_FAILED);
+  }
+  return s.x[0].afc();
+}
+
+TEST(PropagatorInformation, FailuresAccumulateOverClonesAndThreads) {
+  TestSpace s(3, 0, 5);
+  rel(s, s.x[0], IRT_NQ, s.x[1]);
+  rel(s, s.x[1], IRT_LQ, s.x[2]);
+  ASSERT_NE(s.propInfo(), nullptr);
+  EXPECT_EQ(s.propInfo()->size(), 2u);
+  EXPECT_EQ(s.x[0].afc(), 1u);  // one propagator that never failed
+  EXPECT_EQ(s.x[1].afc(), 2u);  // two of them
+  EXPECT_EQ(failInClones(s, 3), 4u);
+  EXPECT_EQ(s.x[1].afc(), 5u);
+  EXPECT_EQ(s.x[2].afc(), 1u);  // the other constraint did not fail
+
+  // Clones in other threads count into the same entries.
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t)
+    workers.emplace_back([c = std::unique_ptr<Space>(s.clone())]() mutable {
+      auto& ts = static_cast<TestSpace&>(*c);
+      for (int k = 0; k < 50; ++k) {
+        std::unique_ptr<TestSpace> d(static_cast<TestSpace*>(ts.clone()));
+        rel(*d, d->x[0], IRT_EQ, 2);
+        rel(*d, d->x[1], IRT_EQ, 2);
+        (void)d->status();
+      }
+    });
+  for (std::thread& w : workers) w.join();
+  EXPECT_EQ(s.x[0].afc(), 4u + 200u);
+  EXPECT_EQ(s.propInfo()->size(), 2u);
+}
+
+TEST(PropagatorInformation, PostsInClonesShareTheTableAndOutliveTheOriginal) {
+  auto* s = new TestSpace(2, 0, 5);
+  rel(*s, s->x[0], IRT_NQ, s->x[1]);
+  std::unique_ptr<TestSpace> c(static_cast<TestSpace*>(s->clone()));
+  delete s;
+  rel(*c, c->x[0], IRT_LE, c->x[1]);  // a new constraint in the clone: a new entry
+  EXPECT_EQ(c->propInfo()->size(), 2u);
+  // Each failing clone fails exactly one of the two propagators on x[0].
+  EXPECT_EQ(failInClones(*c, 2), 2u + 2u);
+}
+
+TEST(PropagatorInformation, RewritesKeepTheEntry) {
+  TestSpace s(2, 0, 9);
+  new (s) Rewriter(Home(s), s.x[0], s.x[1]);
+  ASSERT_EQ(s.status(), SS_SOLVED);
+  EXPECT_EQ(s.propInfo()->size(), 1u);  // the replacement took the rewriter's entry
+  std::unique_ptr<TestSpace> c(static_cast<TestSpace*>(s.clone()));
+  rel(*c, c->x[1], IRT_LE, 3);
+  rel(*c, c->x[0], IRT_GQ, 5);
+  EXPECT_EQ(c->status(), SS_FAILED);
+  EXPECT_EQ(s.x[0].afc(), 2u);
+}
+
+TEST(PropagatorInformation, LocalModeTakesEntriesFromTheSpace) {
+  TestSpace s(3, 0, 5);
+  rel(s, s.x[0], IRT_NQ, s.x[1]);
+  {
+    Space::LocalInfoScope local(s);
+    rel(s, s.x[1], IRT_NQ, s.x[2]);
+  }
+  EXPECT_FALSE(s.localInfo());
+  EXPECT_EQ(s.propInfo()->size(), 1u);  // the local post left the table alone
+
+  // A local entry is copied with the space: failures in a clone stay there,
+  // while the table entry of the other constraint is shared.
+  std::unique_ptr<TestSpace> c(static_cast<TestSpace*>(s.clone()));
+  for (int k = 0; k < 2; ++k) {
+    std::unique_ptr<TestSpace> d(static_cast<TestSpace*>(c->clone()));
+    rel(*d, d->x[1], IRT_EQ, 4);
+    rel(*d, d->x[2], IRT_EQ, 4);
+    ASSERT_EQ(d->status(), SS_FAILED);
+  }
+  EXPECT_EQ(c->x[2].afc(), 1u);
+  EXPECT_EQ(s.x[2].afc(), 1u);
+  std::unique_ptr<TestSpace> d(static_cast<TestSpace*>(c->clone()));
+  rel(*d, d->x[0], IRT_EQ, 3);
+  rel(*d, d->x[1], IRT_EQ, 3);
+  ASSERT_EQ(d->status(), SS_FAILED);
+  EXPECT_EQ(s.x[0].afc(), 2u);
+
+  // A space with local posts only has no table at all.
+  TestSpace t(3, 0, 5);
+  {
+    Space::LocalInfoScope local(t);
+    rel(t, t.x[1], IRT_NQ, t.x[2]);
+  }
+  EXPECT_EQ(t.propInfo(), nullptr);
+  std::unique_ptr<TestSpace> u(static_cast<TestSpace*>(t.clone()));
+  EXPECT_EQ(u->x[2].afc(), 1u);
+}
+
+TEST(PropagatorInformation, ExceptionsRestoreTheLocalMode) {
+  TestSpace s(1, 0, 5);
+  try {
+    Space::LocalInfoScope local(s);
+    EXPECT_TRUE(s.localInfo());
+    throw std::runtime_error("callback failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(s.localInfo());
+}
+
+TEST(PropagatorInformation, BranchingPrefersTheVariablesThatFail) {
+  TestSpace s(4, 0, 5);
+  rel(s, s.x[0], IRT_NQ, s.x[1]);
+  rel(s, s.x[2], IRT_NQ, s.x[3]);
+  rel(s, s.x[2], IRT_LQ, s.x[3]);
+  branch(s, s.x, INT_VAR_AFC_MAX(), INT_VAL_MIN());
+  ASSERT_EQ(s.status(), SS_BRANCH);
+  auto posOf = [&](Space& sp) {
+    std::unique_ptr<const Choice> ch(sp.choice());
+    return static_cast<const PosValChoice&>(*ch).pos();
+  };
+  EXPECT_EQ(posOf(s), 2);  // two propagators on x[2], none failed yet
+  (void)failInClones(s, 3);  // the disequality on x[0], x[1] fails three times
+  std::unique_ptr<Space> c(s.clone());
+  EXPECT_EQ(posOf(*c), 0);  // x[0] now has afc 4 against 2 for x[2]
 }
 
 }  // namespace
