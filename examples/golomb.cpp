@@ -44,9 +44,12 @@ public:
 };
 
 void usage(std::ostream& os) {
-  os << "usage: golomb [-threads K] M\n"
+  os << "usage: golomb [-threads K] [-c_d D] M\n"
         "  M           number of marks (2 to 20)\n"
         "  -threads K  search with K worker threads (default 1)\n"
+        "  -c_d D      keep a copy of the space every D levels and recompute the\n"
+        "              others (default 1: copy at every node, the fastest for\n"
+        "              a model this small; larger D holds less memory)\n"
         "  -help       print this text\n";
 }
 
@@ -55,10 +58,21 @@ void usage(std::ostream& os) {
 int main(int argc, char* argv[]) {
   int n = -1;
   unsigned int threads = 1;
+  unsigned int copyDistance = 1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-help") == 0 || std::strcmp(argv[i], "--help") == 0) {
       usage(std::cout);
       return 0;
+    }
+    if (std::strcmp(argv[i], "-c_d") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      long d = std::strtol(argv[++i], &end, 10);
+      if (end == argv[i] || *end != '\0' || d < 1 || d > 1000) {
+        std::cerr << "golomb: copy distance must be a number from 1 to 1000, found '" << argv[i] << "'\n";
+        return 2;
+      }
+      copyDistance = static_cast<unsigned int>(d);
+      continue;
     }
     if (std::strcmp(argv[i], "-threads") == 0 && i + 1 < argc) {
       char* end = nullptr;
@@ -85,6 +99,7 @@ int main(int argc, char* argv[]) {
   Golomb* root = new Golomb(n);
   Search::Options o;
   o.threads = threads;
+  o.c_d = copyDistance;
   Search::Engine* e = threads > 1 ? Search::Par::babengine(root, o) : Search::babengine(root, o);
   delete root;
   int length = -1;

@@ -35,11 +35,14 @@ public:
 };
 
 void usage(std::ostream& os) {
-  os << "usage: queens [-first] [-bnd] [-threads K] N\n"
+  os << "usage: queens [-first] [-bnd] [-threads K] [-c_d D] N\n"
         "  N           board size (at least 1)\n"
         "  -first      print one solution instead of counting all\n"
         "  -bnd        bounds-consistent distinct instead of value propagation\n"
         "  -threads K  search with K worker threads (default 1)\n"
+        "  -c_d D      keep a copy of the space every D levels and recompute the\n"
+        "              others (default 1: copy at every node, the fastest for\n"
+        "              a model this small; larger D holds less memory)\n"
         "  -help       print this text\n";
 }
 
@@ -49,6 +52,7 @@ int main(int argc, char* argv[]) {
   bool first = false;
   IntPropLevel ipl = IPL_VAL;
   unsigned int threads = 1;
+  unsigned int copyDistance = 1;
   int n = -1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-help") == 0 || std::strcmp(argv[i], "--help") == 0) {
@@ -58,6 +62,14 @@ int main(int argc, char* argv[]) {
       first = true;
     } else if (std::strcmp(argv[i], "-bnd") == 0) {
       ipl = IPL_BND;
+    } else if (std::strcmp(argv[i], "-c_d") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      long d = std::strtol(argv[++i], &end, 10);
+      if (end == argv[i] || *end != '\0' || d < 1 || d > 1000) {
+        std::cerr << "queens: copy distance must be a number from 1 to 1000, found '" << argv[i] << "'\n";
+        return 2;
+      }
+      copyDistance = static_cast<unsigned int>(d);
     } else if (std::strcmp(argv[i], "-threads") == 0 && i + 1 < argc) {
       char* end = nullptr;
       long t = std::strtol(argv[++i], &end, 10);
@@ -83,6 +95,7 @@ int main(int argc, char* argv[]) {
   Queens* root = new Queens(n, ipl);
   Search::Options o;
   o.threads = threads;
+  o.c_d = copyDistance;
   Search::Engine* e = threads > 1 ? Search::Par::dfsengine(root, o) : Search::dfsengine(root, o);
   delete root;
   if (first) {

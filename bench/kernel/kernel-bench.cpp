@@ -3,11 +3,15 @@
 // nodes, failures, CPU time, nodes per second and memory: the peak of space
 // memory held on the search path and the process's peak resident size.
 //
-//   kernel-bench [-val] [-min-ms T] [queens N...] [golomb M...]
+//   kernel-bench [-val] [-min-ms T] [-c_d D] [queens N...] [golomb M...]
 //                (default: queens 10 11 12, golomb 8 9 10)
 //
 // Golomb uses the bounds-consistent distinct; -val switches it to value
 // propagation, the strength of the Prolog model's all-different.
+//
+// -c_d D keeps a copy of the space every D levels of the search path and
+// recomputes the spaces in between (default 1: a copy at every branching
+// node, the fastest for models this small; Search::Options' own default is 8).
 //
 // -min-ms T solves every instance again and again until T milliseconds of CPU
 // time have passed and reports the mean time of one solve: instances that take
@@ -86,6 +90,11 @@ long peakRssKb() {
 }
 
 double minMs = 0;
+Search::Options options = [] {
+  Search::Options o;
+  o.c_d = 1;
+  return o;
+}();
 
 void report(const char* name, int arg, long answer, const Search::Statistics& st, double ms, int runs) {
   double rate = ms > 0 ? static_cast<double>(st.node) / (ms / 1000.0) : 0.0;
@@ -114,7 +123,7 @@ void measure(const char* name, int arg, Solve solve) {
 
 long queens(int n, Search::Statistics& st) {
   Queens* root = new Queens(n);
-  DFS<Queens> e(root);
+  DFS<Queens> e(root, options);
   delete root;
   long count = 0;
   while (Queens* s = e.next()) {
@@ -127,7 +136,7 @@ long queens(int n, Search::Statistics& st) {
 
 long golomb(int m, Search::Statistics& st) {
   Golomb* root = new Golomb(m, golombLevel);
-  BAB<Golomb> e(root);
+  BAB<Golomb> e(root, options);
   delete root;
   long length = -1;
   while (Golomb* s = e.next()) {
@@ -146,6 +155,8 @@ int main(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-val") == 0) {
       golombLevel = IPL_VAL;
+    } else if (std::strcmp(argv[i], "-c_d") == 0 && i + 1 < argc) {
+      options.c_d = static_cast<unsigned int>(std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "-min-ms") == 0 && i + 1 < argc) {
       minMs = std::atof(argv[++i]);
     } else if (std::strcmp(argv[i], "queens") == 0 || std::strcmp(argv[i], "golomb") == 0) {

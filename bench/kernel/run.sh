@@ -29,6 +29,8 @@ trap 'rm -rf "$work"' EXIT
 "$bench" -val -min-ms "$min_ms" queens $queens golomb $golomb | tee "$work/kernel.txt"
 echo "reference, bounds-consistent distinct:"
 "$bench" -min-ms "$min_ms" golomb $golomb
+echo "reference, recomputation with the engines' default distances (c_d 8, a_d 2):"
+"$bench" -val -min-ms "$min_ms" -c_d 8 queens $queens golomb $golomb
 for n in $queens; do
   gprolog --consult-file "$here/queens.pl" --query-goal "run($n,$min_ms),halt" 2>/dev/null | grep '^queens' >>"$work/prolog.txt"
 done
