@@ -234,7 +234,7 @@ class Bnd : public NaryPropagator<View, PC_INT_BND> {
 
 public:
   Bnd(Home home, ViewArray<View>& y) : Base(home, y) {}
-  Bnd(Space& home, Bnd& p) : Base(home, p) {}
+  Bnd(Space& home, Bnd& p) : Base(home, p), fixed_(p.fixed_) {}
   Actor* copy(Space& home) override { return new (home) Bnd(home, *this); }
   PropCost cost(const Space&, const ModEventDelta&) const override {
     return PropCost::linear(PropCost::HI, static_cast<unsigned int>(x.size()));
@@ -246,15 +246,45 @@ public:
   }
   ExecStatus propagate(Space& home, const ModEventDelta&) override {
     for (;;) {
-      // Assigned views only take their value away from the others; they
-      // need no place in the interval reasoning.
-      if (!prop_val(home, x)) return ES_FAILED;
-      if (x.size() < 2) return home.ES_SUBSUMED(*this);
+      if (!removeFixedValues(home)) return ES_FAILED;
+      if (fixed_ >= x.size() - 1) return home.ES_SUBSUMED(*this);
       bool changed = false;
       if (!prop_bnd(home, x, changed)) return ES_FAILED;
       if (!changed) return ES_FIX;
     }
   }
+
+private:
+  /// Removes the value of every newly assigned view from the views not yet
+  /// assigned. Assigned views stay in x (moved to its front, x[0..fixed_)):
+  /// the interval reasoning needs them, since the values they take are only
+  /// holes in the other domains, which intervals do not see. Without them a
+  /// set of views whose bounds leave no room for the taken values would go
+  /// unnoticed.
+  bool removeFixedValues(Space& home) {
+    View* a = x.begin();
+    const int n = x.size();
+    int i = fixed_;
+    while (i < n) {
+      if (!a[i].assigned()) {
+        ++i;
+        continue;
+      }
+      std::swap(a[i], a[fixed_]);
+      long long v = a[fixed_].val();
+      ++fixed_;
+      // Views from fixed_ on are unprocessed. When the removal assigned one
+      // of them the scan starts over at fixed_; otherwise the views before
+      // i are still unassigned (the one swapped into i was looked at).
+      int m = n - fixed_;
+      int back = m;
+      if (!remove_value(home, a + fixed_, m, v, back)) return false;
+      i = back < m ? fixed_ : i + 1;
+    }
+    return true;
+  }
+
+  int fixed_ = 0;  // x[0 .. fixed_) are assigned and their values removed from the rest
 };
 
 }  // namespace Tarvane::Int::Distinct

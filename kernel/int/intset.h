@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <concepts>
 #include <initializer_list>
 #include <iosfwd>
 #include <vector>
@@ -26,7 +27,15 @@ public:
   /// The union of n ranges r[i][0] .. r[i][1].
   IntSet(const int r[][2], int n);
   /// The ranges of a range iterator (ascending, as every kernel iterator).
+  /// Constrained, so that argument arrays and non-const sets choose their own
+  /// constructors instead of this one.
   template <class I>
+    requires requires(I& i) {
+      { i() } -> std::convertible_to<bool>;
+      ++i;
+      { i.min() } -> std::convertible_to<int>;
+      { i.max() } -> std::convertible_to<int>;
+    }
   explicit IntSet(I& i) {
     std::vector<int> r;
     for (; i(); ++i) {

@@ -175,6 +175,85 @@ TEST(IntConstraints, BoundsDistinctIsBoundsConsistent) {
   }
 }
 
+TEST(IntConstraints, BoundsDistinctKeepsAssignedViewsInItsReasoning) {
+  // The value an assigned view takes is only a hole in the other domains,
+  // which interval reasoning does not see: the assigned view must still
+  // count. In both cases x1 is assigned and, with it, the views in 1..4
+  // (first) or 0..3 (second) are more than the interval has values.
+  struct Case {
+    std::vector<IntSet> d;
+    bool fails;
+    int x2;  // value of x2 after propagation when it does not fail
+  };
+  const Case cases[] = {
+      {{IntSet({1, 2, 3, 4}), IntSet({2}), IntSet({0, 1, 3}), IntSet({1, 3}), IntSet({1, 2, 4})}, false, 0},
+      {{IntSet({0, 3}), IntSet({1}), IntSet({0, 1, 2}), IntSet({0, 1, 3}), IntSet({0, 2, 3})}, true, 0},
+  };
+  for (const Case& c : cases) {
+    Model m(c.d);
+    distinct(m, IntVarArgs(m.x), IPL_BND);
+    SpaceStatus st = m.status();
+    ASSERT_EQ(st == SS_FAILED, c.fails);
+    if (!c.fails) {
+      ASSERT_TRUE(m.x[2].assigned());
+      EXPECT_EQ(m.x[2].val(), c.x2);
+    }
+  }
+}
+
+TEST(IntConstraints, BoundsDistinctIsBoundsConsistentOnDomainsWithHoles) {
+  // Every bound left has a support in which the other views take distinct
+  // values within their bounds; failure only when there is no solution.
+  Support::Rnd rnd(29);
+  auto distinctWithin = [](const std::vector<std::pair<int, int>>& iv, std::size_t i, int v) {
+    Tuple t(iv.size());
+    std::function<bool(std::size_t)> rec = [&](std::size_t k) {
+      if (k == iv.size()) return true;
+      int lo = k == i ? v : iv[k].first, hi = k == i ? v : iv[k].second;
+      for (int w = lo; w <= hi; ++w) {
+        bool used = false;
+        for (std::size_t j = 0; j < k; ++j) used |= t[j] == w;
+        if (used) continue;
+        t[k] = w;
+        if (rec(k + 1)) return true;
+      }
+      return false;
+    };
+    return rec(0);
+  };
+  for (int iter = 0; iter < 3000; ++iter) {
+    // Few values for up to five views: tight, so Hall intervals are common.
+    int n = 2 + static_cast<int>(rnd(4));
+    std::vector<IntSet> d;
+    for (int i = 0; i < n; ++i) {
+      std::vector<int> vals;
+      for (int v = 0; v <= 4; ++v)
+        if (rnd(3) != 0) vals.push_back(v);
+      if (vals.empty()) vals.push_back(static_cast<int>(rnd(5)));
+      d.push_back(IntSet(vals.data(), static_cast<int>(vals.size())));
+    }
+    Model m(d);
+    distinct(m, IntVarArgs(m.x), IPL_BND);
+    bool solvable = !brute(d, [](const Tuple& t) {
+                       for (std::size_t i = 0; i < t.size(); ++i)
+                         for (std::size_t j = i + 1; j < t.size(); ++j)
+                           if (t[i] == t[j]) return false;
+                       return true;
+                     }).empty();
+    SpaceStatus st = m.status();
+    if (st == SS_FAILED) {
+      EXPECT_FALSE(solvable) << "iteration " << iter;
+      continue;
+    }
+    std::vector<std::pair<int, int>> iv;
+    for (int i = 0; i < n; ++i) iv.emplace_back(m.x[i].min(), m.x[i].max());
+    for (std::size_t i = 0; i < iv.size(); ++i) {
+      EXPECT_TRUE(distinctWithin(iv, i, iv[i].first)) << "iteration " << iter << " min of " << i;
+      EXPECT_TRUE(distinctWithin(iv, i, iv[i].second)) << "iteration " << iter << " max of " << i;
+    }
+  }
+}
+
 TEST(IntConstraints, BooleanAgainstBruteForce) {
   const IntSet b(0, 1);
   auto op = [](int o, int x, int y) {
