@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "examples/number-arg.h"
 #include "kernel/kernel.h"
 #include "search/par/parallel.h"
 
@@ -65,31 +66,19 @@ int main(int argc, char* argv[]) {
       return 0;
     }
     if (std::strcmp(argv[i], "-c_d") == 0 && i + 1 < argc) {
-      char* end = nullptr;
-      long d = std::strtol(argv[++i], &end, 10);
-      if (end == argv[i] || *end != '\0' || d < 1 || d > 1000) {
-        std::cerr << "golomb: copy distance must be a number from 1 to 1000, found '" << argv[i] << "'\n";
-        return 2;
-      }
+      long d;
+      if (!Examples::numberArg("golomb", "copy distance", argv[++i], 1, 1000, d)) return 2;
       copyDistance = static_cast<unsigned int>(d);
       continue;
     }
     if (std::strcmp(argv[i], "-threads") == 0 && i + 1 < argc) {
-      char* end = nullptr;
-      long t = std::strtol(argv[++i], &end, 10);
-      if (end == argv[i] || *end != '\0' || t < 1 || t > 256) {
-        std::cerr << "golomb: thread count must be a number from 1 to 256, found '" << argv[i] << "'\n";
-        return 2;
-      }
+      long t;
+      if (!Examples::numberArg("golomb", "thread count", argv[++i], 1, 256, t)) return 2;
       threads = static_cast<unsigned int>(t);
       continue;
     }
-    char* end = nullptr;
-    long v = std::strtol(argv[i], &end, 10);
-    if (end == argv[i] || *end != '\0' || v < 2 || v > 20) {
-      std::cerr << "golomb: number of marks must be a number from 2 to 20, found '" << argv[i] << "'\n";
-      return 2;
-    }
+    long v;
+    if (!Examples::numberArg("golomb", "number of marks", argv[i], 2, 20, v)) return 2;
     n = static_cast<int>(v);
   }
   if (n < 0) {

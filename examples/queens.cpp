@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "examples/number-arg.h"
 #include "kernel/kernel.h"
 #include "search/par/parallel.h"
 
@@ -63,28 +64,16 @@ int main(int argc, char* argv[]) {
     } else if (std::strcmp(argv[i], "-bnd") == 0) {
       ipl = IPL_BND;
     } else if (std::strcmp(argv[i], "-c_d") == 0 && i + 1 < argc) {
-      char* end = nullptr;
-      long d = std::strtol(argv[++i], &end, 10);
-      if (end == argv[i] || *end != '\0' || d < 1 || d > 1000) {
-        std::cerr << "queens: copy distance must be a number from 1 to 1000, found '" << argv[i] << "'\n";
-        return 2;
-      }
+      long d;
+      if (!Examples::numberArg("queens", "copy distance", argv[++i], 1, 1000, d)) return 2;
       copyDistance = static_cast<unsigned int>(d);
     } else if (std::strcmp(argv[i], "-threads") == 0 && i + 1 < argc) {
-      char* end = nullptr;
-      long t = std::strtol(argv[++i], &end, 10);
-      if (end == argv[i] || *end != '\0' || t < 1 || t > 256) {
-        std::cerr << "queens: thread count must be a number from 1 to 256, found '" << argv[i] << "'\n";
-        return 2;
-      }
+      long t;
+      if (!Examples::numberArg("queens", "thread count", argv[++i], 1, 256, t)) return 2;
       threads = static_cast<unsigned int>(t);
     } else {
-      char* end = nullptr;
-      long v = std::strtol(argv[i], &end, 10);
-      if (end == argv[i] || *end != '\0' || v < 1 || v > 1000) {
-        std::cerr << "queens: board size must be a number from 1 to 1000, found '" << argv[i] << "'\n";
-        return 2;
-      }
+      long v;
+      if (!Examples::numberArg("queens", "board size", argv[i], 1, 1000, v)) return 2;
       n = static_cast<int>(v);
     }
   }
