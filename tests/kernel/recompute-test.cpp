@@ -13,10 +13,14 @@
 #include <vector>
 
 #include "kernel/kernel.h"
+#include "tests/kernel/models.h"
 
 using namespace Tarvane;
 
 namespace {
+
+using KernelTestModels::Queens;
+using KernelTestModels::Ruler;
 
 struct Distances {
   unsigned int cd;
@@ -36,29 +40,6 @@ Search::Options options(const Distances& d) {
   o.a_d = d.ad;
   return o;
 }
-
-class Queens : public Space {
-public:
-  IntVarArray q;
-  Queens(int n, IntVarBranch vars, IntValBranch vals) : q(*this, n, 0, n - 1) {
-    IntArgs up(n), down(n);
-    for (int i = 0; i < n; ++i) {
-      up[i] = i;
-      down[i] = -i;
-    }
-    distinct(*this, q, IPL_VAL);
-    distinct(*this, up, q, IPL_VAL);
-    distinct(*this, down, q, IPL_VAL);
-    branch(*this, q, vars, vals);
-  }
-  Queens(Queens& s) : Space(s) { q.update(*this, s.q); }
-  Space* copy() override { return new Queens(*this); }
-  std::vector<int> values() const {
-    std::vector<int> v;
-    for (const IntVar& x : q) v.push_back(x.val());
-    return v;
-  }
-};
 
 /// All solutions of e in order; the engine's statistics in st.
 template <class T>
@@ -170,37 +151,6 @@ TEST(Recompute, DeepPathsHoldFewerClones) {
   };
   EXPECT_LT(all(8), all(1));
 }
-
-class Ruler : public Space {
-public:
-  IntVarArray m;
-  explicit Ruler(int n) : m(*this, n, 0, n * n) {
-    rel(*this, m[0], IRT_EQ, 0);
-    rel(*this, IntVarArgs(m), IRT_LE);
-    IntVarArgs d;
-    for (int i = 0; i < n; ++i)
-      for (int j = i + 1; j < n; ++j) {
-        IntVar dij(*this, 1, n * n);
-        linear(*this, IntArgs{1, -1, -1}, IntVarArgs{m[j], m[i], dij}, IRT_EQ, 0);
-        d << dij;
-      }
-    distinct(*this, d);
-    branch(*this, IntVarArgs(m), INT_VAR_NONE(), INT_VAL_MIN());
-  }
-  Ruler(Ruler& s) : Space(s) { m.update(*this, s.m); }
-  Space* copy() override { return new Ruler(*this); }
-  void constrain(const Space& best) override {
-    rel(*this, m[m.size() - 1], IRT_LE, static_cast<const Ruler&>(best).m[m.size() - 1].val());
-  }
-  int length() const { return m[m.size() - 1].val(); }
-  bool valid() const {
-    std::vector<int> seen;
-    for (int i = 0; i < m.size(); ++i)
-      for (int j = i + 1; j < m.size(); ++j) seen.push_back(m[j].val() - m[i].val());
-    std::sort(seen.begin(), seen.end());
-    return seen.front() > 0 && std::adjacent_find(seen.begin(), seen.end()) == seen.end();
-  }
-};
 
 TEST(Recompute, BranchAndBoundImprovesStrictlyToTheOptimum) {
   const int optimum[] = {0, 0, 1, 3, 6, 11, 17, 25};

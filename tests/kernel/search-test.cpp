@@ -7,33 +7,14 @@
 #include <vector>
 
 #include "kernel/kernel.h"
+#include "tests/kernel/models.h"
 
 using namespace Tarvane;
 
 namespace {
 
-class Queens : public Space {
-public:
-  IntVarArray q;
-  Queens(int n, IntVarBranch vars, IntValBranch vals) : q(*this, n, 0, n - 1) {
-    IntArgs up(n), down(n);
-    for (int i = 0; i < n; ++i) {
-      up[i] = i;
-      down[i] = -i;
-    }
-    distinct(*this, q, IPL_VAL);
-    distinct(*this, up, q, IPL_VAL);
-    distinct(*this, down, q, IPL_VAL);
-    branch(*this, q, vars, vals);
-  }
-  Queens(Queens& s) : Space(s) { q.update(*this, s.q); }
-  Space* copy() override { return new Queens(*this); }
-  std::vector<int> values() const {
-    std::vector<int> v;
-    for (const IntVar& x : q) v.push_back(x.val());
-    return v;
-  }
-};
+using KernelTestModels::Queens;
+using KernelTestModels::Ruler;
 
 bool isQueens(const std::vector<int>& v) {
   for (std::size_t i = 0; i < v.size(); ++i)
@@ -88,29 +69,6 @@ TEST(Search, FirstUnassignedSmallestValueGivesLexicographicOrder) {
   ASSERT_EQ(sols.size(), 4u);
   for (std::size_t i = 1; i < sols.size(); ++i) EXPECT_LT(sols[i - 1], sols[i]);
 }
-
-class Ruler : public Space {
-public:
-  IntVarArray m;
-  explicit Ruler(int n) : m(*this, n, 0, n * n) {
-    rel(*this, m[0], IRT_EQ, 0);
-    rel(*this, IntVarArgs(m), IRT_LE);
-    IntVarArgs d;
-    for (int i = 0; i < n; ++i)
-      for (int j = i + 1; j < n; ++j) {
-        IntVar dij(*this, 1, n * n);
-        linear(*this, IntArgs{1, -1, -1}, IntVarArgs{m[j], m[i], dij}, IRT_EQ, 0);
-        d << dij;
-      }
-    distinct(*this, d);
-    branch(*this, IntVarArgs(m), INT_VAR_NONE(), INT_VAL_MIN());
-  }
-  Ruler(Ruler& s) : Space(s) { m.update(*this, s.m); }
-  Space* copy() override { return new Ruler(*this); }
-  void constrain(const Space& best) override {
-    rel(*this, m[m.size() - 1], IRT_LE, static_cast<const Ruler&>(best).m[m.size() - 1].val());
-  }
-};
 
 TEST(Search, BranchAndBoundImprovesToTheOptimum) {
   const int optimum[] = {0, 0, 1, 3, 6, 11, 17};
