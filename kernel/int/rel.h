@@ -63,12 +63,13 @@ public:
     return ES_OK;
   }
   ExecStatus propagate(Space& home, const ModEventDelta&) override {
-    while (x0.size() != x1.size() || x0.min() != x1.min() || x0.max() != x1.max()) {
-      ViewRanges<View1> r1(x1);
-      TARVANE_ME_CHECK(x0.inter_r(home, r1));
-      ViewRanges<View0> r0(x0);
-      TARVANE_ME_CHECK(x1.inter_r(home, r0));
-    }
+    // Equal sizes and bounds do not make equal domains ({1, 3, 5} and
+    // {1, 4, 5}), so both intersections always run. One round suffices:
+    // x0 becomes x0 & x1, and then x1 & x0 is that same set.
+    ViewRanges<View1> r1(x1);
+    TARVANE_ME_CHECK(x0.inter_r(home, r1));
+    ViewRanges<View0> r0(x0);
+    TARVANE_ME_CHECK(x1.inter_r(home, r0));
     if (x0.assigned()) return home.ES_SUBSUMED(*this);
     return ES_FIX;
   }
