@@ -79,14 +79,14 @@ ExecStatus Var::post(Home home, ViewArray<IntView>& a, IntView x, IntView y) {
 ExecStatus Var::propagate(Space& home, const ModEventDelta&) {
   for (;;) {
     if (x_.assigned()) {
-      // Equality on domains between the chosen variable and y.
+      // Equality on domains between the chosen variable and y. Equal sizes
+      // and bounds do not make equal domains, so both intersections always
+      // run; after them the domains are equal.
       IntView& z = a_[x_.val()];
-      while (z.size() != y_.size() || z.min() != y_.min() || z.max() != y_.max()) {
-        ViewRanges<IntView> ry(y_);
-        TARVANE_ME_CHECK(z.inter_r(home, ry));
-        ViewRanges<IntView> rz(z);
-        TARVANE_ME_CHECK(y_.inter_r(home, rz));
-      }
+      ViewRanges<IntView> ry(y_);
+      TARVANE_ME_CHECK(z.inter_r(home, ry));
+      ViewRanges<IntView> rz(z);
+      TARVANE_ME_CHECK(y_.inter_r(home, rz));
       if (y_.assigned()) return home.ES_SUBSUMED(*this);
       return ES_FIX;
     }
