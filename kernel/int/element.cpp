@@ -91,13 +91,24 @@ ExecStatus Var::propagate(Space& home, const ModEventDelta&) {
       return ES_FIX;
     }
     // Indices whose variable cannot take a value of y go; y keeps the union
-    // of the domains of the remaining variables.
+    // of the domains of the remaining variables. When the index is also y or
+    // the chosen variable, x = i makes that value i itself: the index needs i
+    // in the other of the two and supports only i for y.
     std::vector<int> drop;
     std::vector<std::pair<int, int>> rs;
     for (ViewValues<IntView> i(x_); i(); ++i) {
-      const IntView& z = a_[i.val()];
+      const int k = i.val();
+      const IntView& z = a_[k];
+      const bool zx = z.same(x_), yx = y_.same(x_);
+      if (zx || yx) {
+        if ((zx || z.in(k)) && (yx || y_.in(k)))
+          rs.emplace_back(k, k);
+        else
+          drop.push_back(k);
+        continue;
+      }
       if (!intersect(z, y_)) {
-        drop.push_back(i.val());
+        drop.push_back(k);
         continue;
       }
       for (ViewRanges<IntView> r(z); r(); ++r) rs.emplace_back(r.min(), r.max());

@@ -7,7 +7,9 @@
 // consistent on index and result as well: an index survives while its
 // variable shares a value with y, and y is cut to the union of the domains
 // of the variables at surviving indices; once the index is fixed the
-// propagator keeps that variable and y equal on domains.
+// propagator keeps that variable and y equal on domains. An index that is
+// also y or the variable it selects fixes that variable to itself: index i
+// then survives only with i in the other one, and supports only i for y.
 #pragma once
 
 #include "kernel/int/post.h"
