@@ -69,12 +69,15 @@ Ternary::Ternary(Home home, BoolView x0, BoolView x1, BoolView z, unsigned int t
 Ternary::Ternary(Space& home, Ternary& p) : TernaryPropagator<BoolView, PC_BOOL_VAL>(home, p), table_(p.table_) {}
 
 ExecStatus Ternary::propagate(Space& home, const ModEventDelta&) {
-  // Supported values per view, by enumerating the table.
+  // Supported values per view, by enumerating the table. Views on one
+  // variable (b0 op b1 = b0) take one value: other combinations are none.
+  const bool same01 = x0.same(x1), same02 = x0.same(x2), same12 = x1.same(x2);
   unsigned int s0 = 0, s1 = 0, s2 = 0;
   for (int a = x0.min(); a <= x0.max(); ++a)
     for (int b = x1.min(); b <= x1.max(); ++b) {
       int c = (table_ >> (2 * a + b)) & 1;
       if (!x2.in(c)) continue;
+      if ((same01 && a != b) || (same02 && a != c) || (same12 && b != c)) continue;
       s0 |= 1u << a;
       s1 |= 1u << b;
       s2 |= 1u << c;

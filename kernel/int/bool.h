@@ -1,7 +1,8 @@
 // Boolean propagators: a clause z = OR(literals) with signed literals (which
 // also gives AND through negation), and a ternary propagator for any
 // operation of two Booleans, defined by its truth table and kept domain
-// consistent by enumeration.
+// consistent by enumeration (views on one variable, as in b0 op b1 = b0, are
+// enumerated as one).
 #pragma once
 
 #include "kernel/propagators.h"
