@@ -75,10 +75,11 @@ void dom(Home home, BoolVar x, BoolVar d, IntPropLevel ipl = IPL_DEF);
 void dom(Home home, const BoolVarArgs& x, const BoolVarArgs& d, IntPropLevel ipl = IPL_DEF);
 
 /// Pairwise different values: IPL_VAL value propagation, IPL_BND (and the
-/// default) bounds consistency, IPL_DOM bounds consistency plus value
-/// propagation.
+/// default) bounds consistency, IPL_DOM domain consistency (by matching).
 void distinct(Home home, const IntVarArgs& x, IntPropLevel ipl = IPL_DEF);
-/// x_i + c_i pairwise different.
+/// x_i + c_i pairwise different. A variable occurring twice gives two views
+/// that the propagators treat as independent: sound, but the levels above
+/// then need not be reached.
 void distinct(Home home, const IntArgs& c, const IntVarArgs& x, IntPropLevel ipl = IPL_DEF);
 
 /// sum x_i ~r c and the other combinations with coefficients a and a
