@@ -89,5 +89,11 @@ void linear(Home home, const IntVarArgs& x, IntRelType r, IntVar y, IntPropLevel
 void linear(Home home, const IntArgs& a, const IntVarArgs& x, IntRelType r, int c, IntPropLevel ipl = IPL_DEF);
 void linear(Home home, const IntArgs& a, const IntVarArgs& x, IntRelType r, IntVar y,
             IntPropLevel ipl = IPL_DEF);
+/// The same over Boolean variables (each counts 0 or 1).
+void linear(Home home, const BoolVarArgs& x, IntRelType r, int c, IntPropLevel ipl = IPL_DEF);
+void linear(Home home, const BoolVarArgs& x, IntRelType r, IntVar y, IntPropLevel ipl = IPL_DEF);
+void linear(Home home, const IntArgs& a, const BoolVarArgs& x, IntRelType r, int c, IntPropLevel ipl = IPL_DEF);
+void linear(Home home, const IntArgs& a, const BoolVarArgs& x, IntRelType r, IntVar y,
+            IntPropLevel ipl = IPL_DEF);
 
 }  // namespace Tarvane

@@ -25,6 +25,13 @@ void linear(Home home, const IntArgs& a, const IntVarArgs& x, IntRelType r, int 
             IntPropLevel ipl = IPL_DEF);
 void linear(Home home, const IntArgs& a, const IntVarArgs& x, IntRelType r, IntVar y, Reify rf,
             IntPropLevel ipl = IPL_DEF);
+/// The same over Boolean variables.
+void linear(Home home, const BoolVarArgs& x, IntRelType r, int c, Reify rf, IntPropLevel ipl = IPL_DEF);
+void linear(Home home, const BoolVarArgs& x, IntRelType r, IntVar y, Reify rf, IntPropLevel ipl = IPL_DEF);
+void linear(Home home, const IntArgs& a, const BoolVarArgs& x, IntRelType r, int c, Reify rf,
+            IntPropLevel ipl = IPL_DEF);
+void linear(Home home, const IntArgs& a, const BoolVarArgs& x, IntRelType r, IntVar y, Reify rf,
+            IntPropLevel ipl = IPL_DEF);
 
 namespace Int::Reif {
 

@@ -219,6 +219,21 @@ TEST(Element, RefusesEmptyArrayAndOutOfLimitConstants) {
   EXPECT_THROW(element(m, IntArgs{1, Int::Limits::max + 1}, m.x[0], m.x[0]), Int::OutOfLimits);
 }
 
+TEST(BooleanLinear, ChecksItsArgumentsBeforePostingAnything) {
+  Model m({IntSet(0, 3)}, 3);
+  BoolVarArgs b(m.b);
+  EXPECT_THROW(linear(m, IntArgs{1, 2}, b, IRT_EQ, 1), Int::ArgumentSizeMismatch);
+  EXPECT_THROW(linear(m, b, static_cast<IntRelType>(9), m.x[0]), Int::UnknownRelation);
+  EXPECT_THROW(linear(m, IntArgs{1, Int::Limits::max + 1, 1}, b, IRT_LQ, 1), Int::OutOfLimits);
+  EXPECT_THROW(linear(m, b, IRT_EQ, 1, Reify(m.b[0], static_cast<ReifyMode>(7))), Int::IllegalOperation);
+  EXPECT_EQ(m.propagators(), 0u);
+  // A correct call counts the true Booleans.
+  linear(m, b, IRT_EQ, m.x[0]);
+  rel(m, m.x[0], IRT_EQ, 3);
+  ASSERT_EQ(m.status(), SS_SOLVED);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(m.b[i].one());
+}
+
 TEST(Arithmetic, AgainstBruteForce) {
   const IntSet s(-4, 4), w(-3, 3);
   std::vector<Case> cases = {

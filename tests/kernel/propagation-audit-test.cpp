@@ -555,6 +555,39 @@ std::vector<Row> linearRows() {
   return rows;
 }
 
+std::vector<Row> booleanLinearRows() {
+  std::vector<Row> rows;
+  for (int k = 0; k < 6; ++k) {
+    IntRelType r = rels[k];
+    std::string n = relName[k];
+    rows.push_back({"b0 + b1 + b2 " + n + " 1", {}, 3, [=](Model& m) { linear(m, m.bs({0, 1, 2}), r, 1); },
+                    [=](const Tuple& t) { return cmp(t[0] + t[1] + t[2], r, 1); }});
+    rows.push_back({"2b0 - b1 + 3b2 " + n + " 2", {}, 3,
+                    [=](Model& m) { linear(m, IntArgs{2, -1, 3}, m.bs({0, 1, 2}), r, 2); },
+                    [=](const Tuple& t) { return cmp(2 * t[0] - t[1] + 3 * t[2], r, 2); }});
+    rows.push_back({"b0 + b1 + b2 " + n + " z", {{-1, 4}}, 3,
+                    [=](Model& m) { linear(m, m.bs({0, 1, 2}), r, m.x[0]); },
+                    [=](const Tuple& t) { return cmp(t[1] + t[2] + t[3], r, t[0]); }});
+    rows.push_back({"3b0 - 2b1 " + n + " z", {{-3, 4}}, 2,
+                    [=](Model& m) { linear(m, IntArgs{3, -2}, m.bs({0, 1}), r, m.x[0]); },
+                    [=](const Tuple& t) { return cmp(3 * t[1] - 2 * t[2], r, t[0]); }});
+    rows.push_back({"b0 + b0 - b1 " + n + " 1 (repeated)", {}, 2,
+                    [=](Model& m) { linear(m, m.bs({0, 0}), r, 1); },
+                    [=](const Tuple& t) { return cmp(2 * t[0], r, 1); }});
+    for (int mk = 0; mk < 3; ++mk) {
+      ReifyMode md = modes[mk];
+      std::string rn = std::string("(") + relName[k] + ") " + modeName[mk] + " b";
+      rows.push_back({"b0 + b1 1 " + rn, {}, 3,
+                      [=](Model& m) { linear(m, m.bs({0, 1}), r, 1, Reify(m.b[2], md)); },
+                      [=](const Tuple& t) { return reified(cmp(t[0] + t[1], r, 1), t[2], md); }});
+      rows.push_back({"2b0 - b1 z " + rn, {{-2, 3}}, 3,
+                      [=](Model& m) { linear(m, IntArgs{2, -1}, m.bs({0, 1}), r, m.x[0], Reify(m.b[2], md)); },
+                      [=](const Tuple& t) { return reified(cmp(2 * t[1] - t[2], r, t[0]), t[3], md); }});
+    }
+  }
+  return rows;
+}
+
 bool alldiff(const Tuple& t) {
   for (std::size_t i = 0; i < t.size(); ++i)
     for (std::size_t j = i + 1; j < t.size(); ++j)
@@ -829,6 +862,7 @@ TEST(PropagationAudit, Fixtures) {
 TEST(PropagationAudit, Relations) { audit(relRows(), 1000); }
 TEST(PropagationAudit, ReifiedRelationsAndLinear) { audit(reifiedRows(), 2000); }
 TEST(PropagationAudit, Linear) { audit(linearRows(), 3000); }
+TEST(PropagationAudit, BooleanLinear) { audit(booleanLinearRows(), 3500); }
 TEST(PropagationAudit, Distinct) { audit(distinctRows(), 4000); }
 TEST(PropagationAudit, Element) { audit(elementRows(), 5000); }
 TEST(PropagationAudit, Arithmetic) { audit(arithmeticRows(), 6000); }
@@ -838,7 +872,7 @@ TEST(PropagationAudit, Order) { audit(orderRows(), 8000); }
 std::vector<Row> allRows() {
   std::vector<Row> all;
   for (auto table :
-       {relRows, reifiedRows, linearRows, distinctRows, elementRows, arithmeticRows, booleanRows, orderRows}) {
+       {relRows, reifiedRows, linearRows, booleanLinearRows, distinctRows, elementRows, arithmeticRows, booleanRows, orderRows}) {
     std::vector<Row> t = table();
     all.insert(all.end(), t.begin(), t.end());
   }
