@@ -1,5 +1,5 @@
-// Harness tests of linear relations over integer variables: with a constant
-// right-hand side and with a variable one, plain and reified.
+// Harness tests of linear relations over integer and Boolean variables: with a
+// constant right-hand side and with a variable one, plain and reified.
 #include <string>
 #include <vector>
 
@@ -73,6 +73,53 @@ private:
   IntRelType irt_;
 };
 
+/// sum a_i b_i irt c over Booleans channelled from the harness's 0..1
+/// integer variables; with rhs_var, the right-hand side is the last variable
+/// (also over 0..1: the harness gives every variable the same domain, and a
+/// channel must never fail on its own under reification) instead of c.
+class LinearBool : public Test::Int::Test {
+public:
+  LinearBool(const std::vector<int>& a, IntRelType irt, int c, bool rhs_var)
+      : Test("Linear::Bool::" + coefficients(a) + "::" + str(irt) + "::" + (rhs_var ? "Var" : std::to_string(c)),
+             static_cast<int>(a.size()) + (rhs_var ? 1 : 0), 0, 1, true),
+        a_(a), irt_(irt), c_(c), var_(rhs_var) {}
+  bool is_solution(const Assignment& x) const override {
+    long long s = 0;
+    for (std::size_t i = 0; i < a_.size(); i++) s += static_cast<long long>(a_[i]) * x[static_cast<int>(i)];
+    return cmp(s, irt_, var_ ? x[x.size() - 1] : c_);
+  }
+  void post(Space& home, IntVarArray& x) override {
+    BoolVarArgs b = booleans(home, x);
+    if (var_)
+      linear(home, IntArgs(a_), b, irt_, x[x.size() - 1]);
+    else
+      linear(home, IntArgs(a_), b, irt_, c_);
+  }
+  void post(Space& home, IntVarArray& x, Reify r) override {
+    BoolVarArgs b = booleans(home, x);
+    if (var_)
+      linear(home, IntArgs(a_), b, irt_, x[x.size() - 1], r);
+    else
+      linear(home, IntArgs(a_), b, irt_, c_, r);
+  }
+
+private:
+  /// Booleans equal to the first a_.size() variables.
+  BoolVarArgs booleans(Space& home, IntVarArray& x) const {
+    BoolVarArgs b;
+    for (std::size_t i = 0; i < a_.size(); i++) {
+      BoolVar v(home, 0, 1);
+      channel(home, v, x[static_cast<int>(i)]);
+      b << v;
+    }
+    return b;
+  }
+  std::vector<int> a_;
+  IntRelType irt_;
+  int c_;
+  bool var_;
+};
+
 struct Create {
   Create() {
     const std::vector<std::vector<int>> coefficient_sets = {{1, 1}, {2, -3}, {1, 1, 1}, {-1, 2, 1}};
@@ -83,6 +130,11 @@ struct Create {
         new LinearInt(a, irt, 1, IPL_DOM, IntSet({-2, 0, 1, 3}), ::Test::TestTags::STANDARD);
         new LinearVar(a, irt, IPL_BND);
       }
+    for (IntRelType irt : Test::Int::IntRelTypes::irts) {
+      new LinearBool({1, 1, 1}, irt, 2, false);
+      new LinearBool({2, -1, 3}, irt, 1, false);
+      new LinearBool({1, -2}, irt, 0, true);
+    }
     // Larger sums for manual sweeps.
     for (IntRelType irt : Test::Int::IntRelTypes::irts)
       new LinearInt({3, -2, 1, 1}, irt, 2, IPL_BND, IntSet(-3, 3), ::Test::TestTags::SWEEP);
