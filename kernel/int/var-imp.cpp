@@ -44,7 +44,7 @@ void IntVarImp::copyRanges(Space& home, const IntVarImp& x) {
 void IntVarImp::setBits(std::uint64_t bits, int base) noexcept {
   base_ = base;
   min_ = base + std::countr_zero(bits);
-  max_ = base + 63 - std::countl_zero(bits);
+  max_ = base + (63 - std::countl_zero(bits));
   size_ = count(bits);
   // A bit set without holes is an interval again.
   bits_ = size_ == width() ? 0 : bits;
@@ -150,7 +150,7 @@ ModEvent IntVarImp::nqUpdate(Space& home, int n) {
       return boundRemoved(home, Delta(n, min_ - 1));
     }
     if (n == max_) {
-      max_ = base_ + 63 - std::countl_zero(bits_);
+      max_ = base_ + (63 - std::countl_zero(bits_));
       return boundRemoved(home, Delta(max_ + 1, n));
     }
     return changed(home, ME_INT_DOM, Delta(n, n));

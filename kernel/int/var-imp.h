@@ -133,7 +133,7 @@ private:
     if (n == min_) {
       min_ = base_ + std::countr_zero(bits_);
     } else if (n == max_) {
-      max_ = base_ + 63 - std::countl_zero(bits_);
+      max_ = base_ + (63 - std::countl_zero(bits_));
     } else {
       return ME_INT_DOM;
     }

@@ -223,9 +223,9 @@ TEST(BooleanLinear, ChecksItsArgumentsBeforePostingAnything) {
   Model m({IntSet(0, 3)}, 3);
   BoolVarArgs b(m.b);
   EXPECT_THROW(linear(m, IntArgs{1, 2}, b, IRT_EQ, 1), Int::ArgumentSizeMismatch);
-  EXPECT_THROW(linear(m, b, static_cast<IntRelType>(9), m.x[0]), Int::UnknownRelation);
+  EXPECT_THROW(linear(m, b, static_cast<IntRelType>(7), m.x[0]), Int::UnknownRelation);
   EXPECT_THROW(linear(m, IntArgs{1, Int::Limits::max + 1, 1}, b, IRT_LQ, 1), Int::OutOfLimits);
-  EXPECT_THROW(linear(m, b, IRT_EQ, 1, Reify(m.b[0], static_cast<ReifyMode>(7))), Int::IllegalOperation);
+  EXPECT_THROW(linear(m, b, IRT_EQ, 1, Reify(m.b[0], static_cast<ReifyMode>(3))), Int::IllegalOperation);
   EXPECT_EQ(m.propagators(), 0u);
   // A correct call counts the true Booleans.
   linear(m, b, IRT_EQ, m.x[0]);
