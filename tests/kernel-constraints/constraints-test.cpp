@@ -22,10 +22,14 @@
 #include "kernel/int/order.h"
 #include "kernel/int/reify.h"
 #include "kernel/kernel.h"
+#include "tests/kernel/relations.h"
 
 using namespace Tarvane;
 
 namespace {
+
+using KernelTest::holds;
+using KernelTest::reified;
 
 using Tuple = std::vector<int>;
 
@@ -162,27 +166,6 @@ void run(const std::vector<Case>& cases) {
   }
 }
 
-bool cmp(int a, IntRelType r, int b) {
-  switch (r) {
-    case IRT_EQ: return a == b;
-    case IRT_NQ: return a != b;
-    case IRT_LQ: return a <= b;
-    case IRT_LE: return a < b;
-    case IRT_GQ: return a >= b;
-    case IRT_GR: return a > b;
-  }
-  return false;
-}
-
-bool reified(bool c, int b, ReifyMode m) {
-  switch (m) {
-    case RM_EQV: return c == (b == 1);
-    case RM_IMP: return b == 0 || c;
-    case RM_PMI: return b == 1 || !c;
-  }
-  return false;
-}
-
 const IntSet holes{-3, -1, 0, 2, 5};
 
 TEST(Element, ConstantArrayAndVariableArray) {
@@ -316,15 +299,15 @@ TEST(Reify, RelationsInEveryMode) {
       std::string n = std::to_string(r) + "/" + std::to_string(rm);
       cases.push_back({"var " + n, {IntSet(-2, 2), IntSet{-1, 1, 2}}, 1,
                        [r, rm](Model& m) { rel(m, m.x[0], r, m.x[1], Reify(m.b[0], rm)); },
-                       [r, rm](const Tuple& t) { return reified(cmp(t[0], r, t[1]), t[2], rm); }});
+                       [r, rm](const Tuple& t) { return reified(holds(t[0], r, t[1]), t[2], rm); }});
       cases.push_back({"const " + n, {holes}, 1,
                        [r, rm](Model& m) { rel(m, m.x[0], r, 0, Reify(m.b[0], rm)); },
-                       [r, rm](const Tuple& t) { return reified(cmp(t[0], r, 0), t[1], rm); }});
+                       [r, rm](const Tuple& t) { return reified(holds(t[0], r, 0), t[1], rm); }});
       cases.push_back({"linear " + n, {IntSet(-2, 2), IntSet(0, 2), IntSet(-1, 1)}, 1,
                        [r, rm](Model& m) {
                          linear(m, IntArgs{2, -1}, IntVarArgs{m.x[0], m.x[1]}, r, m.x[2], Reify(m.b[0], rm));
                        },
-                       [r, rm](const Tuple& t) { return reified(cmp(2 * t[0] - t[1], r, t[2]), t[3], rm); }});
+                       [r, rm](const Tuple& t) { return reified(holds(2 * t[0] - t[1], r, t[2]), t[3], rm); }});
     }
   cases.push_back({"same variable", {IntSet(0, 2)}, 1,
                    [](Model& m) { rel(m, m.x[0], IRT_LE, m.x[0], Reify(m.b[0], RM_EQV)); },

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "kernel/kernel.h"
+#include "tests/kernel/relations.h"
 
 using namespace Tarvane;
 
 namespace {
+
+using KernelTest::holds;
 
 using Tuple = std::vector<int>;
 
@@ -76,18 +79,6 @@ const IntSet small(-2, 2);
 const IntSet holes({-3, -1, 0, 2, 3});
 
 const char* relName[] = {"=", "!=", "<=", "<", ">=", ">"};
-
-bool holds(long long a, IntRelType r, long long b) {
-  switch (r) {
-    case IRT_EQ: return a == b;
-    case IRT_NQ: return a != b;
-    case IRT_LQ: return a <= b;
-    case IRT_LE: return a < b;
-    case IRT_GQ: return a >= b;
-    case IRT_GR: return a > b;
-  }
-  return false;
-}
 
 TEST(IntConstraints, RelationsAgainstBruteForce) {
   for (int r = 0; r < 6; ++r) {

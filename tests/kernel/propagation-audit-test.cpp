@@ -32,10 +32,14 @@
 #include "kernel/int/order.h"
 #include "kernel/int/reify.h"
 #include "kernel/kernel.h"
+#include "tests/kernel/relations.h"
 
 using namespace Tarvane;
 
 namespace {
+
+using KernelTest::holds;
+using KernelTest::reified;
 
 using Tuple = std::vector<int>;
 /// Ascending values per variable: integer variables first, then Booleans.
@@ -402,27 +406,6 @@ const IntRelType rels[] = {IRT_EQ, IRT_NQ, IRT_LQ, IRT_LE, IRT_GQ, IRT_GR};
 const ReifyMode modes[] = {RM_EQV, RM_IMP, RM_PMI};
 const char* modeName[] = {"<=>", "=>", "<="};
 
-bool cmp(long long a, IntRelType r, long long b) {
-  switch (r) {
-    case IRT_EQ: return a == b;
-    case IRT_NQ: return a != b;
-    case IRT_LQ: return a <= b;
-    case IRT_LE: return a < b;
-    case IRT_GQ: return a >= b;
-    case IRT_GR: return a > b;
-  }
-  return false;
-}
-
-bool reified(bool holds, int b, ReifyMode m) {
-  switch (m) {
-    case RM_EQV: return holds == (b == 1);
-    case RM_IMP: return b == 0 || holds;
-    case RM_PMI: return b == 1 || !holds;
-  }
-  return false;
-}
-
 std::vector<Row> relRows() {
   std::vector<Row> rows;
   for (int k = 0; k < 6; ++k) {
@@ -432,24 +415,24 @@ std::vector<Row> relRows() {
       std::string l = ipl == IPL_DOM ? " (dom)" : "";
       rows.push_back({"x " + n + " y" + l, {{-3, 3}, {-3, 3}}, 0,
                       [=](Model& m) { rel(m, m.x[0], r, m.x[1], ipl); },
-                      [=](const Tuple& t) { return cmp(t[0], r, t[1]); },
+                      [=](const Tuple& t) { return holds(t[0], r, t[1]); },
                       r == IRT_EQ && ipl == IPL_DOM ? Level::Domain : Level::None});
       rows.push_back({"chain x " + n + " y " + n + " z" + l, {{-2, 2}, {-2, 2}, {-2, 2}}, 0,
                       [=](Model& m) { rel(m, m.xs({0, 1, 2}), r, ipl); },
-                      [=](const Tuple& t) { return cmp(t[0], r, t[1]) && cmp(t[1], r, t[2]); }});
+                      [=](const Tuple& t) { return holds(t[0], r, t[1]) && holds(t[1], r, t[2]); }});
     }
     // Relations with constants are immediate domain updates: exact.
     rows.push_back({"x " + n + " 1", {{-3, 3}}, 0, [=](Model& m) { rel(m, m.x[0], r, 1); },
-                    [=](const Tuple& t) { return cmp(t[0], r, 1); }, Level::Domain});
+                    [=](const Tuple& t) { return holds(t[0], r, 1); }, Level::Domain});
     rows.push_back({"x_i " + n + " y", {{-2, 2}, {-2, 2}, {-2, 2}}, 0,
                     [=](Model& m) { rel(m, m.xs({0, 1}), r, m.x[2]); },
-                    [=](const Tuple& t) { return cmp(t[0], r, t[2]) && cmp(t[1], r, t[2]); }});
+                    [=](const Tuple& t) { return holds(t[0], r, t[2]) && holds(t[1], r, t[2]); }});
     rows.push_back({"x " + n + " x", {{-2, 2}}, 0, [=](Model& m) { rel(m, m.x[0], r, m.x[0]); },
-                    [=](const Tuple& t) { return cmp(t[0], r, t[0]); }, Level::Domain});
+                    [=](const Tuple& t) { return holds(t[0], r, t[0]); }, Level::Domain});
     rows.push_back({"b " + n + " 1", {}, 1, [=](Model& m) { rel(m, m.b[0], r, 1); },
-                    [=](const Tuple& t) { return cmp(t[0], r, 1); }, Level::Domain});
+                    [=](const Tuple& t) { return holds(t[0], r, 1); }, Level::Domain});
     rows.push_back({"b0 " + n + " b1", {}, 2, [=](Model& m) { rel(m, m.b[0], r, m.b[1]); },
-                    [=](const Tuple& t) { return cmp(t[0], r, t[1]); }});
+                    [=](const Tuple& t) { return holds(t[0], r, t[1]); }});
   }
   // Domains wider than a bit-set word keep their holes as range arrays.
   rows.push_back({"x = y (dom, wide)", {{-120, 120, 40}, {-120, 120, 40}}, 0,
@@ -491,19 +474,19 @@ std::vector<Row> reifiedRows() {
         if (ipl == IPL_DOM && r != IRT_EQ) continue;
         rows.push_back({"x " + n + (ipl == IPL_DOM ? " (dom)" : ""), {{-2, 2}, {-2, 2}}, 1,
                         [=](Model& m) { rel(m, m.x[0], r, m.x[1], Reify(m.b[0], md), ipl); },
-                        [=](const Tuple& t) { return reified(cmp(t[0], r, t[1]), t[2], md); }});
+                        [=](const Tuple& t) { return reified(holds(t[0], r, t[1]), t[2], md); }});
       }
       rows.push_back({"x c " + n, {{-3, 3}}, 1, [=](Model& m) { rel(m, m.x[0], r, 1, Reify(m.b[0], md)); },
-                      [=](const Tuple& t) { return reified(cmp(t[0], r, 1), t[1], md); }});
+                      [=](const Tuple& t) { return reified(holds(t[0], r, 1), t[1], md); }});
       rows.push_back({"2x - y c " + n, {{-2, 2}, {-2, 2}}, 1,
                       [=](Model& m) { linear(m, IntArgs{2, -1}, m.xs({0, 1}), r, 1, Reify(m.b[0], md)); },
-                      [=](const Tuple& t) { return reified(cmp(2 * t[0] - t[1], r, 1), t[2], md); }});
+                      [=](const Tuple& t) { return reified(holds(2 * t[0] - t[1], r, 1), t[2], md); }});
       rows.push_back({"x + y z " + n, {{-2, 2}, {-2, 2}, {-2, 2}}, 1,
                       [=](Model& m) { linear(m, m.xs({0, 1}), r, m.x[2], Reify(m.b[0], md)); },
-                      [=](const Tuple& t) { return reified(cmp(t[0] + t[1], r, t[2]), t[3], md); }});
+                      [=](const Tuple& t) { return reified(holds(t[0] + t[1], r, t[2]), t[3], md); }});
       rows.push_back({"x + x - y c (repeated) " + n, {{-2, 2}, {-3, 3}}, 1,
                       [=](Model& m) { linear(m, IntArgs{1, 1, -1}, m.xs({0, 0, 1}), r, 0, Reify(m.b[0], md)); },
-                      [=](const Tuple& t) { return reified(cmp(2 * t[0] - t[1], r, 0), t[2], md); }});
+                      [=](const Tuple& t) { return reified(holds(2 * t[0] - t[1], r, 0), t[2], md); }});
     }
   return rows;
 }
@@ -515,42 +498,42 @@ std::vector<Row> linearRows() {
     std::string n = relName[k];
     rows.push_back({"x + y + z " + n + " 1", {{-2, 2}, {-2, 2}, {-2, 2}}, 0,
                     [=](Model& m) { linear(m, m.xs({0, 1, 2}), r, 1); },
-                    [=](const Tuple& t) { return cmp(t[0] + t[1] + t[2], r, 1); }});
+                    [=](const Tuple& t) { return holds(t[0] + t[1] + t[2], r, 1); }});
     rows.push_back({"2x - 3y + z " + n + " 1", {{-2, 2}, {-2, 2}, {-3, 3}}, 0,
                     [=](Model& m) { linear(m, IntArgs{2, -3, 1}, m.xs({0, 1, 2}), r, 1); },
-                    [=](const Tuple& t) { return cmp(2 * t[0] - 3 * t[1] + t[2], r, 1); }});
+                    [=](const Tuple& t) { return holds(2 * t[0] - 3 * t[1] + t[2], r, 1); }});
     rows.push_back({"3a - 2b + 5c - d + e " + n + " 2", {{-2, 2}, {-2, 2}, {-2, 2}, {-2, 2}, {-3, 3}}, 0,
                     [=](Model& m) { linear(m, IntArgs{3, -2, 5, -1, 1}, m.xs({0, 1, 2, 3, 4}), r, 2); },
-                    [=](const Tuple& t) { return cmp(3 * t[0] - 2 * t[1] + 5 * t[2] - t[3] + t[4], r, 2); }});
+                    [=](const Tuple& t) { return holds(3 * t[0] - 2 * t[1] + 5 * t[2] - t[3] + t[4], r, 2); }});
     rows.push_back({"x + y " + n + " z", {{-2, 2}, {-2, 2}, {-3, 3}}, 0,
                     [=](Model& m) { linear(m, m.xs({0, 1}), r, m.x[2]); },
-                    [=](const Tuple& t) { return cmp(t[0] + t[1], r, t[2]); }});
+                    [=](const Tuple& t) { return holds(t[0] + t[1], r, t[2]); }});
     rows.push_back({"3x - 2y " + n + " z", {{-2, 2}, {-2, 2}, {-4, 4}}, 0,
                     [=](Model& m) { linear(m, IntArgs{3, -2}, m.xs({0, 1}), r, m.x[2]); },
-                    [=](const Tuple& t) { return cmp(3 * t[0] - 2 * t[1], r, t[2]); }});
+                    [=](const Tuple& t) { return holds(3 * t[0] - 2 * t[1], r, t[2]); }});
     // 0/1 coefficients and 0/1 variables (pseudo-Boolean sums).
     rows.push_back({"x + 0y + z + w " + n + " 2 (0/1)", {{0, 1}, {0, 1}, {0, 1}, {0, 1}}, 0,
                     [=](Model& m) { linear(m, IntArgs{1, 0, 1, 1}, m.xs({0, 1, 2, 3}), r, 2); },
-                    [=](const Tuple& t) { return cmp(t[0] + t[2] + t[3], r, 2); }});
+                    [=](const Tuple& t) { return holds(t[0] + t[2] + t[3], r, 2); }});
     rows.push_back({"x + x - 2y " + n + " 1 (repeated)", {{-3, 3}, {-3, 3}}, 0,
                     [=](Model& m) { linear(m, IntArgs{1, 1, -2}, m.xs({0, 0, 1}), r, 1); },
-                    [=](const Tuple& t) { return cmp(2 * t[0] - 2 * t[1], r, 1); }});
+                    [=](const Tuple& t) { return holds(2 * t[0] - 2 * t[1], r, 1); }});
     rows.push_back({"3x " + n + " 4", {{-3, 3}}, 0, [=](Model& m) { linear(m, IntArgs{3}, m.xs({0}), r, 4); },
-                    [=](const Tuple& t) { return cmp(3 * t[0], r, 4); }});
+                    [=](const Tuple& t) { return holds(3 * t[0], r, 4); }});
     rows.push_back({"x - x + y " + n + " 1 (cancelling)", {{-3, 3}, {-3, 3}}, 0,
                     [=](Model& m) { linear(m, IntArgs{1, -1, 1}, m.xs({0, 0, 1}), r, 1); },
-                    [=](const Tuple& t) { return cmp(t[1], r, 1); }});
+                    [=](const Tuple& t) { return holds(t[1], r, 1); }});
     rows.push_back({"x + y " + n + " z (wide)", {{-75, 75, 25}, {-75, 75, 25}, {-150, 150, 25}}, 0,
                     [=](Model& m) { linear(m, m.xs({0, 1}), r, m.x[2]); },
-                    [=](const Tuple& t) { return cmp(t[0] + t[1], r, t[2]); }});
+                    [=](const Tuple& t) { return holds(t[0] + t[1], r, t[2]); }});
     // Sums and products beyond 32 bits.
     constexpr int top = Int::Limits::max;
     rows.push_back({"x + y " + n + " z (near the limit)", {{top - 4, top}, {top - 4, top}, {top - 4, top}}, 0,
                     [=](Model& m) { linear(m, m.xs({0, 1}), r, m.x[2]); },
-                    [=](const Tuple& t) { return cmp(static_cast<long long>(t[0]) + t[1], r, t[2]); }});
+                    [=](const Tuple& t) { return holds(static_cast<long long>(t[0]) + t[1], r, t[2]); }});
     rows.push_back({"3x - 3y " + n + " 3 (near the limits)", {{top - 4, top}, {-top, -top + 4}}, 0,
                     [=](Model& m) { linear(m, IntArgs{3, -3}, m.xs({0, 1}), r, 3); },
-                    [=](const Tuple& t) { return cmp(3LL * t[0] - 3LL * t[1], r, 3); }});
+                    [=](const Tuple& t) { return holds(3LL * t[0] - 3LL * t[1], r, 3); }});
   }
   return rows;
 }
@@ -561,28 +544,28 @@ std::vector<Row> booleanLinearRows() {
     IntRelType r = rels[k];
     std::string n = relName[k];
     rows.push_back({"b0 + b1 + b2 " + n + " 1", {}, 3, [=](Model& m) { linear(m, m.bs({0, 1, 2}), r, 1); },
-                    [=](const Tuple& t) { return cmp(t[0] + t[1] + t[2], r, 1); }});
+                    [=](const Tuple& t) { return holds(t[0] + t[1] + t[2], r, 1); }});
     rows.push_back({"2b0 - b1 + 3b2 " + n + " 2", {}, 3,
                     [=](Model& m) { linear(m, IntArgs{2, -1, 3}, m.bs({0, 1, 2}), r, 2); },
-                    [=](const Tuple& t) { return cmp(2 * t[0] - t[1] + 3 * t[2], r, 2); }});
+                    [=](const Tuple& t) { return holds(2 * t[0] - t[1] + 3 * t[2], r, 2); }});
     rows.push_back({"b0 + b1 + b2 " + n + " z", {{-1, 4}}, 3,
                     [=](Model& m) { linear(m, m.bs({0, 1, 2}), r, m.x[0]); },
-                    [=](const Tuple& t) { return cmp(t[1] + t[2] + t[3], r, t[0]); }});
+                    [=](const Tuple& t) { return holds(t[1] + t[2] + t[3], r, t[0]); }});
     rows.push_back({"3b0 - 2b1 " + n + " z", {{-3, 4}}, 2,
                     [=](Model& m) { linear(m, IntArgs{3, -2}, m.bs({0, 1}), r, m.x[0]); },
-                    [=](const Tuple& t) { return cmp(3 * t[1] - 2 * t[2], r, t[0]); }});
+                    [=](const Tuple& t) { return holds(3 * t[1] - 2 * t[2], r, t[0]); }});
     rows.push_back({"b0 + b0 - b1 " + n + " 1 (repeated)", {}, 2,
                     [=](Model& m) { linear(m, m.bs({0, 0}), r, 1); },
-                    [=](const Tuple& t) { return cmp(2 * t[0], r, 1); }});
+                    [=](const Tuple& t) { return holds(2 * t[0], r, 1); }});
     for (int mk = 0; mk < 3; ++mk) {
       ReifyMode md = modes[mk];
       std::string rn = std::string("(") + relName[k] + ") " + modeName[mk] + " b";
       rows.push_back({"b0 + b1 1 " + rn, {}, 3,
                       [=](Model& m) { linear(m, m.bs({0, 1}), r, 1, Reify(m.b[2], md)); },
-                      [=](const Tuple& t) { return reified(cmp(t[0] + t[1], r, 1), t[2], md); }});
+                      [=](const Tuple& t) { return reified(holds(t[0] + t[1], r, 1), t[2], md); }});
       rows.push_back({"2b0 - b1 z " + rn, {{-2, 3}}, 3,
                       [=](Model& m) { linear(m, IntArgs{2, -1}, m.bs({0, 1}), r, m.x[0], Reify(m.b[2], md)); },
-                      [=](const Tuple& t) { return reified(cmp(2 * t[1] - t[2], r, t[0]), t[3], md); }});
+                      [=](const Tuple& t) { return reified(holds(2 * t[1] - t[2], r, t[0]), t[3], md); }});
     }
   }
   return rows;

@@ -13,11 +13,14 @@
 #include <vector>
 
 #include "kernel/kernel.h"
+#include "tests/kernel/relations.h"
 #include "tests/kernel/models.h"
 
 using namespace Tarvane;
 
 namespace {
+
+using KernelTest::holds;
 
 using KernelTestModels::Queens;
 using KernelTestModels::Ruler;
@@ -276,18 +279,6 @@ struct Spec {
   std::vector<Con> cons;
   std::vector<int> weight;  // objective: minimise sum weight[i] * x[i]
 };
-
-bool holds(long long l, IntRelType r, long long c) {
-  switch (r) {
-    case IRT_EQ: return l == c;
-    case IRT_NQ: return l != c;
-    case IRT_LQ: return l <= c;
-    case IRT_LE: return l < c;
-    case IRT_GQ: return l >= c;
-    case IRT_GR: return l > c;
-  }
-  return false;
-}
 
 bool satisfies(const Spec& sp, const std::vector<int>& v) {
   for (const Con& k : sp.cons) {
