@@ -79,15 +79,14 @@ Propagator::Propagator(Home home) {
   Propagator* replaced = home.propagator();
   gid_ = replaced != nullptr ? replaced->gid_ : home.propagatorGroup().id();
   if (gid_ == 0) gid_ = 1;
-  if (replaced != nullptr && !replaced->localInfo_) {
-    // A rewrite continues the history of the propagator it replaces.
+  if (replaced != nullptr) {
+    // A propagator posted from another one (a rewrite) continues its history.
     info_ = replaced->info_;
-  } else if (replaced != nullptr || s.localInfo_) {
+    localInfo_ = replaced->localInfo_;
+  } else if (s.localInfo_) {
     localInfo_ = true;
-    void* mem = s.ralloc(sizeof(Kernel::PropInfo));
     // Local identifiers have the top bit set: they never clash with table ones.
-    info_ = replaced != nullptr ? new (mem) Kernel::PropInfo(*replaced->info_)
-                                : new (mem) Kernel::PropInfo((1u << 31) | s.localPids_++);
+    info_ = new (s.ralloc(sizeof(Kernel::PropInfo))) Kernel::PropInfo((1u << 31) | s.localPids_++);
   } else {
     if (s.gpi_ == nullptr) s.gpi_ = Kernel::PropInfoTable::create();
     info_ = &s.gpi_->allocate();
@@ -112,7 +111,7 @@ Propagator::Propagator(Space& home, Propagator& p)
 std::size_t Propagator::dispose(Space& home) {
   // A local information entry stays in space memory until the space dies: a
   // rewriting propagator disposes itself before it posts its replacement,
-  // which takes the entry over.
+  // which shares the entry.
   unlink();
   if (med_ != 0 && home.queue_[cc_].empty()) home.queueMask_ &= ~(1u << cc_);
   med_ = 0;

@@ -474,6 +474,21 @@ TEST(PropagatorInformation, RewritesKeepTheEntry) {
   rel(*c, c->x[0], IRT_GQ, 5);
   EXPECT_EQ(c->status(), SS_FAILED);
   EXPECT_EQ(s.x[0].afc(), 2u);
+
+  // Posted in local-information mode, the replacement shares the local
+  // entry: still nothing in a table, and failures stay in the failing clone.
+  TestSpace t(2, 0, 9);
+  {
+    Space::LocalInfoScope local(t);
+    new (t) Rewriter(Home(t), t.x[0], t.x[1]);
+  }
+  ASSERT_EQ(t.status(), SS_SOLVED);
+  EXPECT_EQ(t.propInfo(), nullptr);
+  std::unique_ptr<TestSpace> d(static_cast<TestSpace*>(t.clone()));
+  rel(*d, d->x[1], IRT_LE, 3);
+  rel(*d, d->x[0], IRT_GQ, 5);
+  EXPECT_EQ(d->status(), SS_FAILED);
+  EXPECT_EQ(t.x[0].afc(), 1u);
 }
 
 TEST(PropagatorInformation, LocalModeTakesEntriesFromTheSpace) {
