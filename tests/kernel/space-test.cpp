@@ -413,14 +413,18 @@ TEST(Engine, PrintingForms) {
 
 namespace {
 
+/// Propagates a clone of s in which x[i] = x[j] = v; the clone goes, the
+/// failures it recorded in shared entries stay.
+SpaceStatus equalInClone(TestSpace& s, int i, int j, int v) {
+  std::unique_ptr<TestSpace> c(static_cast<TestSpace*>(s.clone()));
+  rel(*c, c->x[i], IRT_EQ, v);
+  rel(*c, c->x[j], IRT_EQ, v);
+  return c->status();
+}
+
 /// Fails every clone in which x[0] = x[1] through the disequality between them.
 unsigned long failInClones(TestSpace& s, int times) {
-  for (int k = 0; k < times; ++k) {
-    std::unique_ptr<TestSpace> c(static_cast<TestSpace*>(s.clone()));
-    rel(*c, c->x[0], IRT_EQ, 1);
-    rel(*c, c->x[1], IRT_EQ, 1);
-    EXPECT_EQ(c->status(), SS_FAILED);
-  }
+  for (int k = 0; k < times; ++k) EXPECT_EQ(equalInClone(s, 0, 1, 1), SS_FAILED);
   return s.x[0].afc();
 }
 
@@ -441,12 +445,7 @@ TEST(PropagatorInformation, FailuresAccumulateOverClonesAndThreads) {
   for (int t = 0; t < 4; ++t)
     workers.emplace_back([c = std::unique_ptr<Space>(s.clone())]() mutable {
       auto& ts = static_cast<TestSpace&>(*c);
-      for (int k = 0; k < 50; ++k) {
-        std::unique_ptr<TestSpace> d(static_cast<TestSpace*>(ts.clone()));
-        rel(*d, d->x[0], IRT_EQ, 2);
-        rel(*d, d->x[1], IRT_EQ, 2);
-        (void)d->status();
-      }
+      for (int k = 0; k < 50; ++k) (void)equalInClone(ts, 0, 1, 2);
     });
   for (std::thread& w : workers) w.join();
   EXPECT_EQ(s.x[0].afc(), 4u + 200u);
@@ -504,18 +503,10 @@ TEST(PropagatorInformation, LocalModeTakesEntriesFromTheSpace) {
   // A local entry is copied with the space: failures in a clone stay there,
   // while the table entry of the other constraint is shared.
   std::unique_ptr<TestSpace> c(static_cast<TestSpace*>(s.clone()));
-  for (int k = 0; k < 2; ++k) {
-    std::unique_ptr<TestSpace> d(static_cast<TestSpace*>(c->clone()));
-    rel(*d, d->x[1], IRT_EQ, 4);
-    rel(*d, d->x[2], IRT_EQ, 4);
-    ASSERT_EQ(d->status(), SS_FAILED);
-  }
+  for (int k = 0; k < 2; ++k) ASSERT_EQ(equalInClone(*c, 1, 2, 4), SS_FAILED);
   EXPECT_EQ(c->x[2].afc(), 1u);
   EXPECT_EQ(s.x[2].afc(), 1u);
-  std::unique_ptr<TestSpace> d(static_cast<TestSpace*>(c->clone()));
-  rel(*d, d->x[0], IRT_EQ, 3);
-  rel(*d, d->x[1], IRT_EQ, 3);
-  ASSERT_EQ(d->status(), SS_FAILED);
+  ASSERT_EQ(equalInClone(*c, 0, 1, 3), SS_FAILED);
   EXPECT_EQ(s.x[0].afc(), 2u);
 
   // A space with local posts only has no table at all.
