@@ -1,17 +1,21 @@
 // tarvane-instance: compiles one reader spec, reads instance files with it and
 // prints per file a summary of the values, the values as MiniZinc data, or the
-// instances a file holds; also checks spec files.
+// instances a file holds; also checks spec files. A spec is given by its path
+// or, for the ready specs, by its short name (ready-specs.h).
 //
 // Arguments are looked at twice: the first pass only collects options and
 // reports usage errors, so nothing is read when the command line is wrong;
 // the second pass does the work in command-line order.
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "instance/instance.h"
+#include "tools/ready-specs.h"
 
 using namespace Tarvane::Instance;
 
@@ -149,6 +153,7 @@ bool first_pass(int argc, char** argv, Options& o) {
 
 /// Second pass: the work items in command-line order.
 void second_pass(int argc, char** argv, const Options& o) {
+  const std::vector<std::filesystem::path> readyFolders = Tarvane::Tool::ready_spec_folders();
   Spec spec;
   bool loaded = false;
   for (int a = 1; a < argc; ++a) {
@@ -156,7 +161,7 @@ void second_pass(int argc, char** argv, const Options& o) {
     if (is_option(arg)) {
       if (arg == "-check") {
         const std::string path = argv[a + 1];
-        const Spec checked = Spec::load(path);
+        const Spec checked = Spec::load(Tarvane::Tool::resolve_spec(path, readyFolders));
         std::cout << path << ": ok";
         if (!checked.name().empty()) std::cout << " (format " << checked.name() << ")";
         std::cout << '\n';
@@ -167,7 +172,7 @@ void second_pass(int argc, char** argv, const Options& o) {
     const std::string file = argv[a];
     if (o.specPath.empty()) throw UsageError{"no reader spec given (use -spec SPEC)"};
     if (!loaded) {
-      spec = Spec::load(o.specPath);
+      spec = Spec::load(Tarvane::Tool::resolve_spec(o.specPath, readyFolders));
       loaded = true;
     }
     if (o.mode == "list") {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -299,6 +300,64 @@ TEST_F(Tool, ListNamesInstancesAndTheirFirstFailures) {
   Outcome pick = run({"-spec", "multi.spec", "-param", "instance=c", "multi.txt"});
   EXPECT_EQ(pick.code, 0) << pick.err;
   EXPECT_EQ(pick.out, "multi.txt\n  name: string \"c\"\n  n: int 3\n");
+}
+
+}  // namespace
+
+namespace {
+
+/// The short names of the ready specs in the source tree, sorted.
+std::vector<std::string> ready_names() {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(SPECS_DIR))
+    if (e.path().extension() == ".spec") names.push_back(e.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(Tool, ReadySpecsAreFoundByShortName) {
+  const std::vector<std::string> names = ready_names();
+  ASSERT_FALSE(names.empty());
+  // Every ready spec is found by its name from a folder that does not hold it.
+  for (const std::string& name : names) {
+    Outcome byName = run({"-check", name});
+    Outcome byPath = run({"-check", std::string(SPECS_DIR) + "/" + name + ".spec"});
+    EXPECT_EQ(byName.code, 0) << name << ": " << byName.err;
+    EXPECT_EQ(byName.out, name + byPath.out.substr(byPath.out.find(": ok")));
+  }
+  // Reading with a short name gives what reading with the path gives.
+  const std::string data = std::string(EXAMPLES_DIR) + "/ft03.txt";
+  Outcome byName = run({"-spec", "jobshop", "-dzn", data});
+  Outcome byPath = run({"-spec", std::string(SPECS_DIR) + "/jobshop.spec", "-dzn", data});
+  EXPECT_EQ(byName.code, 0) << byName.err;
+  EXPECT_EQ(byName.out, byPath.out);
+  EXPECT_NE(byName.out, "");
+}
+
+TEST_F(Tool, AFileOfTheSameNameComesBeforeAReadySpec) {
+  write("jobshop", "n: int\n");
+  write("one.txt", "7\n");
+  Outcome r = run({"-spec", "jobshop", "one.txt"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "one.txt\n  n: int 7\n");
+}
+
+TEST_F(Tool, AnUnknownShortNameListsTheReadySpecs) {
+  std::string list;
+  for (const std::string& name : ready_names()) list += (list.empty() ? "" : ", ") + name;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-spec", "tsplb", "f.txt"}, std::vector<std::string>{"-check", "tsplb"}}) {
+    Outcome r = run(args);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "no spec file or ready spec named 'tsplb' (ready specs: " + list + ")\n");
+  }
+  // A path form is never taken for a short name: loading reports the missing file.
+  for (const std::string path : {"tsplb.spec", "sub/tsplib"}) {
+    Outcome r = run({"-check", path});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, path + ": cannot open file\n");
+  }
 }
 
 }  // namespace
