@@ -15,7 +15,7 @@
 #include <cstddef>
 
 #include "kernel/space.h"
-#include "search/worker_control.h"
+#include "search/worker-control.h"
 
 namespace Tarvane::Search {
 

@@ -60,7 +60,7 @@
 #include <thread>
 #include <vector>
 
-#include "search/worker_control.h"
+#include "search/worker-control.h"
 
 namespace Tarvane::Search::Par {
 

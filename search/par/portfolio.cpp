@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "search/par/parallel.h"
-#include "search/par/portfolio_stop.h"
+#include "search/par/portfolio-stop.h"
 
 namespace Tarvane::Search::Par {
 

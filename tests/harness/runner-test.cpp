@@ -1,14 +1,11 @@
 // The runner seen from outside: runner-fixture is run with various command
 // lines and its exit status, standard output and standard error are checked.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
+
+#include "tests/common/run-program.h"
 
 namespace {
 
@@ -18,27 +15,9 @@ struct Result {
   std::string err;
 };
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 Result run(const std::string& args) {
-  // One file per test process: CTest runs the cases of this program in parallel.
-  const std::string err = ::testing::TempDir() + "runner-fixture." + std::to_string(getpid()) + ".err";
-  const std::string cmd = std::string(RUNNER_FIXTURE) + " " + args + " 2>" + err;
-  FILE* p = popen(cmd.c_str(), "r");
-  Result r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  r.err = slurp(err);
-  std::remove(err.c_str());
-  return r;
+  const TestCommon::Outcome o = TestCommon::run_program(RUNNER_FIXTURE, TestCommon::split_words(args));
+  return {o.code, o.out, o.err};
 }
 
 // The summary without the elapsed-time line, which varies.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "int/inter-distance.h"
-#include "tests/int-constraints/brute.h"
+#include "tests/common/brute.h"
 #include "tests/int-constraints/model.h"
 
 using namespace Tarvane;

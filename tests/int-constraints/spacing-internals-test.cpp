@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "int/inter-distance/filter.h"
-#include "tests/int-constraints/brute.h"
+#include "tests/common/brute.h"
 
 using namespace Tarvane;
 using namespace Tarvane::Int::InterDistance;

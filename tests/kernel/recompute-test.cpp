@@ -14,7 +14,7 @@
 
 #include "kernel/kernel.h"
 #include "tests/kernel/relations.h"
-#include "tests/kernel/models.h"
+#include "tests/common/models.h"
 
 using namespace Tarvane;
 

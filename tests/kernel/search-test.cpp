@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kernel/kernel.h"
-#include "tests/kernel/models.h"
+#include "tests/common/models.h"
 
 using namespace Tarvane;
 

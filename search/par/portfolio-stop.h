@@ -11,7 +11,7 @@
 #include <atomic>
 
 #include "kernel/search/search.h"
-#include "search/worker_control.h"
+#include "search/worker-control.h"
 
 namespace Tarvane::Search::Par {
 

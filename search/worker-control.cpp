@@ -1,5 +1,5 @@
 // Shared state of the worker control and the engine-side protocol on it.
-#include "search/worker_control.h"
+#include "search/worker-control.h"
 
 #include <condition_variable>
 #include <cstdint>

@@ -1,11 +1,6 @@
 // tarvane-instance as a program: each case runs the built binary with its
 // standard output and standard error captured apart, and compares both and
 // the exit code exactly.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-extern char** environ;
+#include "tests/common/run-program.h"
 
 namespace fs = std::filesystem;
 
@@ -40,18 +35,7 @@ const std::string usage =
     "  -check SPEC     check that spec file SPEC parses\n"
     "  -help           print this help\n";
 
-struct Outcome {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using TestCommon::Outcome;
 
 /// A scratch folder with the files a case needs; the tool runs inside it.
 class Tool : public ::testing::Test {
@@ -68,34 +52,7 @@ protected:
     return name;
   }
 
-  Outcome run(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    std::string program = TOOL_PATH;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    const std::string out = (dir_ / ".stdout").string();
-    const std::string err = (dir_ / ".stderr").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
-    pid_t pid = 0;
-    Outcome r;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(spawned, 0);
-    if (spawned != 0) return r;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = slurp(out);
-    r.err = slurp(err);
-    return r;
-  }
+  Outcome run(const std::vector<std::string>& args) { return TestCommon::run_program(TOOL_PATH, args, dir_); }
 
   fs::path dir_;
 };

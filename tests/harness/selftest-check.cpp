@@ -3,11 +3,11 @@
 // that reproduces the same failure; and it must pass the correct ones.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <regex>
 #include <set>
 #include <string>
-#include <sys/wait.h>
+
+#include "tests/common/run-program.h"
 
 namespace {
 
@@ -17,15 +17,8 @@ struct Result {
 };
 
 Result run(const std::string& args) {
-  const std::string cmd = std::string(SELFTEST) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  Result r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
+  const TestCommon::Outcome o = TestCommon::run_program(SELFTEST, TestCommon::split_words(args), "", true);
+  return {o.code, o.out};
 }
 
 std::string find(const std::string& out, const std::string& pattern) {

@@ -15,7 +15,7 @@
 
 #include "kernel/kernel.h"
 #include "kernel/support/thread.h"
-#include "search/par/portfolio_stop.h"
+#include "search/par/portfolio-stop.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Portfolio stop: the shared flag first, then the wrapped stop.
-#include "search/par/portfolio_stop.h"
+#include "search/par/portfolio-stop.h"
 
 namespace Tarvane::Search::Par {
 

@@ -1,6 +1,6 @@
 // Worker control: request rules, the attach life cycle, exceptions with their
 // location texts, sharing between copies, and the per-slot wake-up events.
-#include "search/worker_control.h"
+#include "search/worker-control.h"
 
 #include <gtest/gtest.h>
 
