@@ -372,3 +372,54 @@ TEST(FormatFixtures, FlexibleJobShopHeaderWithAndWithoutAverage) {
   EXPECT_EQ(without.integer("machine", IntArgs{1, 0, 0}), 1);
   EXPECT_NE(error_of("fjsp", "1 2\n1 1 3 4\n").find("found '3'"), std::string::npos);  // machine 3 of 2
 }
+
+// --- Every ready spec reads the same data from the line-end and layout variants of its real files. ---
+
+namespace {
+
+std::string dzn_of(const std::string& specName, const std::string& text, const std::string& params) {
+  Params p;
+  if (!params.empty()) p.set(params);
+  std::ostringstream out;
+  spec(specName).read_text(text, "variant", p).dzn(out);
+  return out.str();
+}
+
+std::string with_crlf(const std::string& text) {
+  std::string out;
+  for (const std::string& l : lines_of(text)) out += l + "\r\n";
+  return out;
+}
+
+std::string without_final_newline(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+TEST_F(RealFiles, LineEndAndTrailingBlankVariantsReadAlike) {
+  struct Case {
+    const char* spec;
+    const char* file;
+    const char* params;
+  } cases[] = {
+      {"tsplib", "tsplib/gr17.tsp", ""},           {"tsplib", "tsplib/berlin52.tsp", ""},
+      {"vrp", "vrp/A-n32-k5.vrp", ""},             {"vrp", "vrp/bayg-n29-k4.vrp", ""},
+      {"jobshop", "orlib/ft06.txt", ""},           {"jobshop-collection", "orlib/jobshop1.txt", "instance=la02"},
+      {"taillard-jobshop", "orlib/tai15_15_jssp.txt", "instance=2"},
+      {"taillard-flowshop", "orlib/tai20_5.txt", "instance=3"},
+      {"binpacking", "orlib/binpack1.txt", "instance=2"}, {"mknap", "orlib/mknap1.txt", "instance=2"},
+      {"psplib-sm", "psplib/j301_1.sm", ""},       {"patterson", "psplib/pat1.rcp", ""},
+      {"rcpsp-max", "psplib/PSP1.SCH", ""},        {"fjsp", "fjsp/Mk01.fjs", ""},
+      {"dimacs-col", "graphs/myciel3.col", ""},    {"dimacs-cnf", "sat/uf20-01.cnf", ""},
+      {"sudoku", "grids/fiendish.sudoku", ""},
+  };
+  for (const Case& c : cases) {
+    std::string text = slurp(dataDir + c.file);
+    std::string original = dzn_of(c.spec, text, c.params);
+    EXPECT_EQ(dzn_of(c.spec, with_crlf(text), c.params), original) << c.spec << " CRLF";
+    EXPECT_EQ(dzn_of(c.spec, without_final_newline(text), c.params), original) << c.spec << " no final newline";
+    EXPECT_EQ(dzn_of(c.spec, text + "\n\n  \t\n", c.params), original) << c.spec << " trailing blank lines";
+  }
+}
