@@ -90,25 +90,40 @@ void promote_to_float(Value& v) {
   v.type = TypeFloat;
 }
 
+// Scopes of records hold a handful of names and are filled and cleared once
+// per record: a linear scan over them costs less than hashing and allocating
+// map nodes. The index is built only once a scope grows past that size.
+namespace {
+constexpr std::size_t kLinearScopeSize = 8;
+}
+
 void DataImpl::define(const std::string& name, Value value) {
   finish_value(value);
-  auto it = index_.find(name);
-  if (it != index_.end()) {
-    entries[it->second].value = std::move(value);
+  if (Entry* e = find(name)) {
+    e->value = std::move(value);
     return;
   }
-  index_.emplace(name, static_cast<int>(entries.size()));
   entries.push_back(Entry{name, std::move(value)});
+  if (entries.size() > kLinearScopeSize) {
+    if (index_.empty())
+      for (std::size_t i = 0; i < entries.size(); ++i) index_.emplace(entries[i].name, static_cast<int>(i));
+    else
+      index_.emplace(name, static_cast<int>(entries.size() - 1));
+  }
 }
 
 const Entry* DataImpl::find(const std::string& name) const {
+  if (entries.size() <= kLinearScopeSize) {
+    for (const Entry& e : entries)
+      if (e.name == name) return &e;
+    return nullptr;
+  }
   auto it = index_.find(name);
   return it == index_.end() ? nullptr : &entries[it->second];
 }
 
 Entry* DataImpl::find(const std::string& name) {
-  auto it = index_.find(name);
-  return it == index_.end() ? nullptr : &entries[it->second];
+  return const_cast<Entry*>(static_cast<const DataImpl&>(*this).find(name));
 }
 
 void DataImpl::clear() {

@@ -7,6 +7,9 @@
 //   - peak memory of a process that does nothing but that read, against
 //     file size + 12 B per value + 16 MB,
 //   - the time ratio between the two sizes against the ratio of their values.
+// Then a TSPLIB coordinate file of 10^5 nodes with decimal coordinates, read
+// with the ready spec specs/tsplib.spec, against a from_chars loop over the
+// same doubles (target: within 2x).
 // Each measured read runs in a child process so that its peak resident size
 // is its own.
 //
@@ -135,6 +138,52 @@ bool tool_read(const std::string& tool, const std::string& specPath, const std::
   return false;
 }
 
+/// Writes a TSPLIB EUC_2D file of n nodes with two-decimal coordinates.
+void write_coordinates(const std::string& path, int n) {
+  std::mt19937 rng(54321);
+  std::uniform_int_distribution<int> dist(0, 9999999);
+  std::string out = "NAME : bench\nTYPE : TSP\nDIMENSION : " + std::to_string(n) +
+                    "\nEDGE_WEIGHT_TYPE : EUC_2D\nNODE_COORD_SECTION\n";
+  char buf[64];
+  for (int i = 1; i <= n; ++i) {
+    int x = dist(rng), y = dist(rng);
+    int len = std::snprintf(buf, sizeof buf, "%d %d.%02d %d.%02d\n", i, x / 100, x % 100, y / 100, y % 100);
+    out.append(buf, static_cast<std::size_t>(len));
+  }
+  out += "EOF\n";
+  std::ofstream(path, std::ios::binary) << out;
+}
+
+/// The reference for coordinates: every number after the section header
+/// converted by from_chars as a double.
+bool from_chars_doubles(const std::string& path, int n) {
+  std::string text = read_file(path);
+  std::vector<double> values;
+  values.reserve(3 * static_cast<std::size_t>(n));
+  const char* p = text.data() + text.find("NODE_COORD_SECTION") + 18;
+  const char* end = text.data() + text.size();
+  while (p < end) {
+    while (p < end && (*p == ' ' || *p == '\n' || *p == '\t' || *p == '\r')) ++p;
+    if (p == end || *p == 'E') break;
+    double v;
+    auto [next, ec] = std::from_chars(p, end, v);
+    if (ec != std::errc()) return false;
+    values.push_back(v);
+    p = next;
+  }
+  return values.size() == 3 * static_cast<std::size_t>(n);
+}
+
+bool library_read_coordinates(const Spec& spec, const std::string& path, int n) {
+  try {
+    Data d = spec.read(path);
+    return d.size("x") == n && d.size("y") == n;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "read failed: %s\n", e.what());
+    return false;
+  }
+}
+
 struct Case {
   const char* title;
   int n;
@@ -213,6 +262,26 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 4; i += 2)
     std::printf("linearity %s -> %s: values x%.2f, time x%.2f\n", cases[i].title, cases[i + 1].title,
                 static_cast<double>(cellCount[i + 1]) / static_cast<double>(cellCount[i]), seconds[i + 1] / seconds[i]);
+
+  // Coordinates: floating-point conversion through the ready TSPLIB spec.
+  Spec tsplib = Spec::load(std::string(TARVANE_SOURCE_DIR) + "/specs/tsplib.spec");
+  for (int n : {50000, 100000}) {
+    std::string path = prefix + "-coords.tsp";
+    write_coordinates(path, n);
+    struct stat info{};
+    stat(path.c_str(), &info);
+    double mb = static_cast<double>(info.st_size) / 1e6;
+    malloc_trim(0);
+    Sample lib = best_of(runs, [&] { return library_read_coordinates(tsplib, path, n); });
+    Sample ref = best_of(runs, [&] { return from_chars_doubles(path, n); });
+    if (!lib.ok || !ref.ok) {
+      std::printf("coordinates %d: read failed\n", n);
+      return 1;
+    }
+    std::printf("tsplib coordinates %-7d %9.1f %9.1f %9.1f %7.2f   (target ratio: at most 2)\n", n, mb,
+                mb / lib.seconds, mb / ref.seconds, lib.seconds / ref.seconds);
+    std::remove(path.c_str());
+  }
   if (!haveTool) std::printf("tool not found at %s (pass --tool PATH)\n", tool.c_str());
   return 0;
 }

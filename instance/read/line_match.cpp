@@ -1,6 +1,8 @@
 // Matching one input line against a compiled line pattern (literals, blank
 // runs, typed captures, rest of line, references to values read earlier) and
 // storing the captured values. Used by `line`, `find` and `sections`.
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "instance/read/state.h"
@@ -122,16 +124,66 @@ bool match_line(ReaderState& state, const LinePattern& pattern, std::vector<Capt
   return at == line.size();
 }
 
+namespace {
+
+Value capture_value(const Capture& c) {
+  switch (c.value.type) {
+    case 0: return Value::ofInt(c.value.i);
+    case 1: return Value::ofFloat(c.value.f);
+    default: return Value::ofString(std::string(c.value.s));
+  }
+}
+
+/// Tests the ranges of the captures and consumes the line.
+void check_captures(ReaderState& state, const std::vector<Capture>& captures);
+
+}  // namespace
+
 void apply_captures(ReaderState& state, const std::vector<Capture>& captures) {
   for (const Capture& c : captures) {
     const std::string& name = c.item->text;
     if (name.empty() || name == "_") continue;
-    switch (c.value.type) {
-      case 0: state.define(name, Value::ofInt(c.value.i)); break;
-      case 1: state.define(name, Value::ofFloat(c.value.f)); break;
-      default: state.define(name, Value::ofString(std::string(c.value.s))); break;
-    }
+    state.define(name, capture_value(c));
   }
+  check_captures(state, captures);
+}
+
+void collect_captures(ReaderState& state, const std::vector<Capture>& captures, CapturedLists& lists) {
+  check_captures(state, captures);
+  for (const Capture& c : captures) {
+    const std::string& name = c.item->text;
+    if (name.empty() || name == "_") continue;
+    auto it = std::find_if(lists.begin(), lists.end(), [&](const auto& l) { return l.first == name; });
+    if (it == lists.end()) {
+      lists.emplace_back(name, Value{});
+      it = std::prev(lists.end());
+      it->second.type = c.value.type == 0 ? TypeInt : c.value.type == 1 ? TypeFloat : TypeString;
+      it->second.depth = 1;
+    }
+    Value& list = it->second;
+    Value item = capture_value(c);
+    // A num capture may give integers on some lines and decimals on others:
+    // the whole list becomes float as soon as one element is.
+    if (list.type == TypeInt && item.type == TypeFloat) promote_to_float(list);
+    if (list.type == TypeFloat && item.type == TypeInt) promote_to_float(item);
+    if (list.type == TypeInt) list.ints.push_back(item.ints[0]);
+    else if (list.type == TypeFloat) list.floats.push_back(item.floats[0]);
+    else list.strings.push_back(std::move(item.strings[0]));
+  }
+}
+
+void define_captured_lists(ReaderState& state, CapturedLists& lists) {
+  for (auto& [name, value] : lists) {
+    value.sizes = {{value.leafCount()}};
+    finish_value(value);
+    state.define(name, std::move(value));
+  }
+  lists.clear();
+}
+
+namespace {
+
+void check_captures(ReaderState& state, const std::vector<Capture>& captures) {
   InputPos lineAt = state.scanner.position();
   for (const Capture& c : captures) {
     const TypeSpec& type = c.item->type;
@@ -148,5 +200,7 @@ void apply_captures(ReaderState& state, const std::vector<Capture>& captures) {
   }
   state.scanner.consumeLine();
 }
+
+}  // namespace
 
 }  // namespace Tarvane::Instance

@@ -54,6 +54,7 @@ void run_sections(ReaderState& state, const Statement& st) {
   std::string endDescription = "the end of the input";
   InputPos endPos;
   std::vector<Capture> captures;
+  CapturedLists repeatedLists;
   for (;;) {
     state.specLine = st.line;
     sc.skipBlanks();
@@ -92,7 +93,11 @@ void run_sections(ReaderState& state, const Statement& st) {
     }
     const SectionCase& sectionCase = st.cases[matched];
     const std::string qp = quote_pattern(sectionCase.pattern);
-    if (seenAt[matched] > 0) {
+    if (sectionCase.repeated) {
+      if (seenAt[matched] == 0) seenAt[matched] = linePos.line;
+      collect_captures(state, captures, repeatedLists);
+      if (!sectionCase.last) continue;
+    } else if (seenAt[matched] > 0) {
       fail(state,
            state.compose("a second line matching " + qp + " (the first is on line " +
                          std::to_string(seenAt[matched]) + ")"),
@@ -100,10 +105,12 @@ void run_sections(ReaderState& state, const Statement& st) {
     } else {
       seenAt[matched] = linePos.line;
     }
-    apply_captures(state, captures);
-    state.context.push_back({"section " + qp, 0, -1});
-    execute(state, sectionCase.body);
-    state.context.pop_back();
+    if (!sectionCase.repeated) {
+      apply_captures(state, captures);
+      state.context.push_back({"section " + qp, 0, -1});
+      execute(state, sectionCase.body);
+      state.context.pop_back();
+    }
     if (sectionCase.last) {
       endDescription = "the line matching " + qp;
       endPos = linePos;
@@ -111,6 +118,7 @@ void run_sections(ReaderState& state, const Statement& st) {
     }
   }
   state.specLine = st.line;
+  define_captured_lists(state, repeatedLists);
   for (std::size_t c = 0; c < st.cases.size(); ++c) {
     if (st.cases[c].optional || seenAt[c] > 0) continue;
     const std::string qp = quote_pattern(st.cases[c].pattern);

@@ -207,6 +207,13 @@ struct Capture {
 bool match_line(ReaderState& state, const LinePattern& pattern, std::vector<Capture>& captures);
 /// Defines the captures, tests their ranges and consumes the line.
 void apply_captures(ReaderState& state, const std::vector<Capture>& captures);
+/// The lists a repeated section case builds, one element per matched line.
+using CapturedLists = std::vector<std::pair<std::string, Value>>;
+/// Tests the ranges of the captures, consumes the line and appends each
+/// capture to its list (a repeated section case).
+void collect_captures(ReaderState& state, const std::vector<Capture>& captures, CapturedLists& lists);
+/// Defines every collected list as a one-dimensional array and empties lists.
+void define_captured_lists(ReaderState& state, CapturedLists& lists);
 std::string quote_pattern(const LinePattern& pattern);
 
 }  // namespace Tarvane::Instance

@@ -18,9 +18,9 @@ void collect_entries(const StatementList& list, int depth, std::unordered_set<st
     if (name.empty() || name == "_" || !seen.insert(name).second) return;
     out.push_back(SpecEntry{name, valueType, d});
   };
-  auto captures = [&](const LinePattern& pattern) {
+  auto captures = [&](const LinePattern& pattern, int d) {
     for (const PatternItem& item : pattern.items)
-      if (item.kind == PatternItemKind::Capture) add(item.text, declared_value_type(item.type.kind), depth);
+      if (item.kind == PatternItemKind::Capture) add(item.text, declared_value_type(item.type.kind), d);
   };
   for (const StatementPtr& s : list) {
     switch (s->kind) {
@@ -31,7 +31,7 @@ void collect_entries(const StatementList& list, int depth, std::unordered_set<st
         break;
       case StatementKind::List: add(s->name, declared_value_type(s->type.kind), depth + 1); break;
       case StatementKind::Line:
-      case StatementKind::Find: captures(s->pattern); break;
+      case StatementKind::Find: captures(s->pattern, depth); break;
       case StatementKind::Repeat:
         add(s->storeName, 2, depth);
         add(repeat_count_name(*s), 0, depth + 1);
@@ -40,7 +40,7 @@ void collect_entries(const StatementList& list, int depth, std::unordered_set<st
       case StatementKind::Sections:
         add(s->storeName, 2, depth);
         for (const SectionCase& c : s->cases) {
-          captures(c.pattern);
+          captures(c.pattern, c.repeated ? depth + 1 : depth);
           collect_entries(c.body, depth, seen, out);
         }
         break;

@@ -155,6 +155,7 @@ struct SectionCase {
   LinePattern pattern;
   StatementList body;
   bool optional = false;
+  bool repeated = false;  ///< may match any number of lines; its captures become arrays
   bool last = false;
 };
 

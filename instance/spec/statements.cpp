@@ -127,11 +127,19 @@ void parseSections(SpecParser& p, Statement& s) {
       sc.optional = true;
       c.advance();
     }
+    if (c.isWord("repeated")) {
+      sc.repeated = true;
+      c.advance();
+    }
     if (c.isWord("last")) {
       sc.last = true;
       c.advance();
     }
-    if (c.isSymbol("{")) sc.body = parseBlock(p);
+    if (c.isSymbol("{")) {
+      // Names defined in a body would be defined again by every further line.
+      if (sc.repeated) c.fail("a 'repeated' case takes no block");
+      sc.body = parseBlock(p);
+    }
     s.cases.push_back(std::move(sc));
   }
   c.advance();
