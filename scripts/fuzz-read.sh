@@ -4,7 +4,7 @@
 #
 #   scripts/fuzz-read.sh [SECONDS_PER_TARGET] [TARGET...]
 #
-# Targets: fuzz_read (fixed specs, fuzzed input) and fuzz_spec_read (fuzzed
+# Targets: fuzz-read (fixed specs, fuzzed input) and fuzz-spec-read (fuzzed
 # spec and input). Seeds come from instance/read/fuzz/corpus/TARGET; the
 # growing corpus and any crashing inputs stay in the build folder
 # (build-fuzz-read/ by default, or $FUZZ_BUILD). A crashing input found here
@@ -15,7 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_read fuzz_spec_read)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz-read fuzz-spec-read)
 out=${FUZZ_BUILD:-$root/build-fuzz-read}
 cxx=${CXX_FUZZ:-clang++}
 flags=(-std=c++20 -O1 -g -I"$root" -fno-omit-frame-pointer)

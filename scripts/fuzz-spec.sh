@@ -18,7 +18,7 @@ cxx=${CXX_FUZZ:-clang++}
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I"$root" \
   "$root"/instance/spec/*.cpp "$root/instance/instance.cpp" "$root/kernel/exception.cpp" \
-  "$root/instance/spec/fuzz/compile_fuzz.cpp" \
+  "$root/instance/spec/fuzz/compile-fuzz.cpp" \
   -o "$out/spec-compile-fuzz"
 
 cp -n "$root"/instance/spec/fuzz/corpus/* "$out/corpus/" 2>/dev/null || true

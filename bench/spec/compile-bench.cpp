@@ -10,7 +10,7 @@
 #include <string>
 
 #include "instance/spec/compile.h"
-#include "instance/spec/spec_impl.h"
+#include "instance/spec/spec-impl.h"
 
 namespace {
 

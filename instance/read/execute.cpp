@@ -1,7 +1,7 @@
 // Statement execution: runs compiled statements in order against the input and
 // leaves the values read in the scopes of the reader state. Matrices with
 // layouts and alphabet grids are in matrix.cpp; `sections` and `instances` in
-// sections.cpp; line matching in line_match.cpp.
+// sections.cpp; line matching in line-match.cpp.
 #include <algorithm>
 #include <string>
 #include <utility>

@@ -4,7 +4,7 @@
 // primitives every statement is built from: skipping blanks, comment lines
 // and stop regions; reading one token, one integer or one typed value; taking
 // the rest of a line. It never copies or modifies the input: tokens are views
-// into it. Matching whole lines against patterns lives in line_match.h, the
+// into it. Matching whole lines against patterns lives in line-match.h, the
 // composition of error messages in diagnostics.h; the scanner itself raises
 // nothing and reports failure by returning false.
 #pragma once

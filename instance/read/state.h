@@ -8,7 +8,7 @@
 // Also declared here: the functions by which the engine's modules call each
 // other (execute.cpp runs statements, evaluate.cpp evaluates expressions,
 // matrix.cpp reads layouts and alphabet grids, sections.cpp runs `sections`
-// and `instances`, line_match.cpp matches line patterns).
+// and `instances`, line-match.cpp matches line patterns).
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,7 @@
 #include "instance/instance.h"
 #include "instance/read/diagnostics.h"
 #include "instance/read/scanner.h"
-#include "instance/spec/spec_impl.h"
+#include "instance/spec/spec-impl.h"
 #include "instance/value.h"
 
 namespace Tarvane::Instance {
@@ -196,7 +196,7 @@ void fail(ReaderState& state, const std::string& full, const std::string& shortM
 void run_sections(ReaderState& state, const Statement& statement);
 void run_instances(ReaderState& state, const Statement& statement);
 
-// line_match.cpp
+// line-match.cpp
 struct Capture {
   const PatternItem* item;
   ScannedValue value;

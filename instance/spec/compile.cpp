@@ -7,7 +7,7 @@
 #include "instance/spec/binding.h"
 #include "instance/spec/lexer.h"
 #include "instance/spec/parser.h"
-#include "instance/spec/spec_impl.h"
+#include "instance/spec/spec-impl.h"
 #include "instance/spec/statements.h"
 
 namespace Tarvane::Instance {

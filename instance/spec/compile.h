@@ -1,6 +1,6 @@
 // Entry point of the spec-language compiler: spec text in, immutable compiled
 // spec out. The compiled form (SpecImpl and the statement, type, expression and
-// pattern records below it) is defined in spec_impl.h.
+// pattern records below it) is defined in spec-impl.h.
 #pragma once
 
 #include <memory>

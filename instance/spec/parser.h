@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "instance/spec/lexer.h"
-#include "instance/spec/spec_impl.h"
+#include "instance/spec/spec-impl.h"
 
 namespace Tarvane::Instance {
 

@@ -2,7 +2,7 @@
 // variables and the end-of-spec name conflicts.
 #include "instance/spec/compile.h"
 
-#include "spec_test_util.h"
+#include "spec-test-util.h"
 
 using namespace Tarvane::Instance;
 

@@ -2,7 +2,7 @@
 // arity rules, comprehensions and the nesting limit.
 #include "instance/spec/expressions.h"
 
-#include "spec_test_util.h"
+#include "spec-test-util.h"
 
 using namespace Tarvane::Instance;
 

@@ -1,7 +1,7 @@
 // Lexer: token kinds, values, lines and glue, and the four lexical errors.
 #include "instance/spec/lexer.h"
 
-#include "spec_test_util.h"
+#include "spec-test-util.h"
 
 using namespace Tarvane::Instance;
 

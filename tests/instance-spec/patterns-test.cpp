@@ -1,7 +1,7 @@
 // Line patterns: items, required blanks, capture types and pattern errors.
 #include "instance/spec/compile.h"
 
-#include "spec_test_util.h"
+#include "spec-test-util.h"
 
 using namespace Tarvane::Instance;
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <regex>
 
-#include "spec_test_util.h"
+#include "spec-test-util.h"
 
 using namespace Tarvane::Instance;
 

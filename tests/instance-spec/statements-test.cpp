@@ -2,7 +2,7 @@
 // blocks, format lines and repeat numbering.
 #include "instance/spec/compile.h"
 
-#include "spec_test_util.h"
+#include "spec-test-util.h"
 
 using namespace Tarvane::Instance;
 

@@ -1,7 +1,7 @@
 // Types: base names, ranges and their bounds, alphabets, named types.
 #include "instance/spec/compile.h"
 
-#include "spec_test_util.h"
+#include "spec-test-util.h"
 
 using namespace Tarvane::Instance;
 

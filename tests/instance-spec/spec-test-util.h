@@ -9,7 +9,7 @@
 
 #include "instance/instance.h"
 #include "instance/spec/compile.h"
-#include "instance/spec/spec_impl.h"
+#include "instance/spec/spec-impl.h"
 
 namespace SpecTest {
 
