@@ -45,7 +45,9 @@ public:
 };
 
 int main() {
-  DFS<Pair> e(new Pair);
+  Pair* model = new Pair;
+  DFS<Pair> e(model);
+  delete model;  // the engine searches a clone of it
   while (Pair* s = e.next()) {
     std::cout << s->x << '\n';
     delete s;

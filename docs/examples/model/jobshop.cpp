@@ -9,8 +9,7 @@
 
 #include "instance/instance.h"
 #include "int/order.h"
-#include "kernel/int.h"
-#include "kernel/search/search.h"
+#include "kernel/kernel.h"
 
 using namespace Tarvane;
 
@@ -69,7 +68,9 @@ int main(int argc, char** argv) {
     Search::Options options;
     options.c_d = 1;                                   // small model: copy at every node
     options.stop = Search::Stop::time(10000);          // give up after ten seconds
-    BAB<JobShop> search(new JobShop(data), options);
+    JobShop* model = new JobShop(data);
+    BAB<JobShop> search(model, options);
+    delete model;  // the engine searches a clone of it
     JobShop* best = nullptr;
     while (JobShop* s = search.next()) {
       std::cout << "makespan " << s->makespan.val() << '\n';

@@ -3,8 +3,7 @@
 // changes while the search runs.
 #include <iostream>
 
-#include "kernel/int.h"
-#include "kernel/search/search.h"
+#include "kernel/kernel.h"
 #include "search/par/parallel.h"
 
 using namespace Tarvane;
@@ -31,7 +30,9 @@ int main() {
   Search::Options options;
   options.threads = 2;                           // two worker slots
   options.workers = Search::WorkerControl(2);    // both may work
-  ParDFS<Queens> search(new Queens(10), options);
+  Queens* model = new Queens(10);
+  ParDFS<Queens> search(model, options);
+  delete model;  // the engine searches a clone of it
   int solutions = 0;
   while (Queens* s = search.next()) {
     if (++solutions == 100) options.workers.request(1);  // from here on one thread works

@@ -2,8 +2,7 @@
 // right; S and M, which start a number, are not 0.
 #include <iostream>
 
-#include "kernel/int.h"
-#include "kernel/search/search.h"
+#include "kernel/kernel.h"
 
 using namespace Tarvane;
 
@@ -29,7 +28,9 @@ public:
 };
 
 int main() {
-  DFS<SendMore> search(new SendMore);
+  SendMore* model = new SendMore;
+  DFS<SendMore> search(model);
+  delete model;  // the engine searches a clone of it
   int solutions = 0;
   while (SendMore* s = search.next()) {
     std::cout << "S E N D M O R Y = " << s->letters << '\n';

@@ -4,8 +4,7 @@
 
 #include "int/inter-distance.h"
 #include "int/minimum-distance.h"
-#include "kernel/int.h"
-#include "kernel/search/search.h"
+#include "kernel/kernel.h"
 
 using namespace Tarvane;
 
@@ -44,7 +43,9 @@ public:
 };
 
 int main() {
-  DFS<Tasks> tasks(new Tasks);
+  Tasks* tasksModel = new Tasks;
+  DFS<Tasks> tasks(tasksModel);
+  delete tasksModel;  // the engine searches a clone of it
   while (Tasks* s = tasks.next()) {
     std::cout << "starts " << s->start << '\n';
     delete s;
@@ -55,7 +56,9 @@ int main() {
                                       9, 5, 0, 2, 7,
                                       7, 8, 2, 0, 5,
                                       3, 6, 7, 5, 0}));
-  Depots* best = bab(new Depots(roads));
+  Depots* depotsModel = new Depots(roads);
+  Depots* best = bab(depotsModel);
+  delete depotsModel;
   std::cout << "depots " << best->site << " at least " << best->spread << " apart\n";
   delete best;
   return 0;
