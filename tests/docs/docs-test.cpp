@@ -80,8 +80,8 @@ std::vector<Block> blocks(const fs::path& markdown) {
 
 /// The markdown files whose examples are checked.
 std::vector<fs::path> markdown_files() {
-  std::vector<fs::path> files = {"README.md", "instance/README.md", "harness/README.md", "kernel/README.md",
-                                 "int/README.md"};
+  std::vector<fs::path> files = {"README.md",        "instance/README.md", "harness/README.md",
+                                 "kernel/README.md", "int/README.md",      "search/README.md"};
   for (const fs::directory_entry& e : fs::directory_iterator(source / "docs"))
     if (e.path().extension() == ".md") files.push_back(fs::relative(e.path(), source));
   return files;
