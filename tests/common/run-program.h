@@ -53,9 +53,13 @@ inline Outcome run_program(const std::string& program, const std::vector<std::st
   const int outFd = mkstemp(outPath.data());
   const int errFd = mkstemp(errPath.data());
   Outcome r;
-  if (outFd < 0 || errFd < 0) return r;
-  close(outFd);
-  close(errFd);
+  if (outFd >= 0) close(outFd);
+  if (errFd >= 0) close(errFd);
+  if (outFd < 0 || errFd < 0) {
+    if (outFd >= 0) std::remove(outPath.c_str());
+    if (errFd >= 0) std::remove(errPath.c_str());
+    return r;
+  }
 
   std::vector<std::string> words = args;
   std::string name = program;

@@ -44,11 +44,15 @@ public:
 };
 
 int main() {
-  Machine* best = bab(new Machine);
+  Machine* machine = new Machine;
+  Machine* best = bab(machine);
+  delete machine;
   std::cout << "makespan " << (best ? best->end.val() : -1) << '\n';
   delete best;
   int placements = 0;
-  DFS<Spread> e(new Spread);
+  Spread* spread = new Spread;
+  DFS<Spread> e(spread);
+  delete spread;
   while (Spread* s = e.next()) {
     ++placements;
     delete s;
