@@ -47,16 +47,6 @@ constexpr ModEventDelta med_update(ModEventDelta med, int shift, ModEvent me) no
   unsigned int e = static_cast<unsigned int>(me);
   return e > f ? ((med & ~(15u << shift)) | (e << shift)) : med;
 }
-/// Field-wise maximum of two deltas.
-constexpr ModEventDelta med_combine(ModEventDelta a, ModEventDelta b) noexcept {
-  ModEventDelta r = 0;
-  for (int s = 0; s < 32; s += 4) {
-    unsigned int fa = (a >> s) & 15u, fb = (b >> s) & 15u;
-    r |= (fa > fb ? fa : fb) << s;
-  }
-  return r;
-}
-
 /// What a propagator, advisor or commit reports.
 enum ExecStatus {
   ES_SUBSUMED_ = -2,  ///< internal: the propagator is gone (use Space::ES_SUBSUMED)
