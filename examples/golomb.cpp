@@ -6,43 +6,16 @@
 #include <cstring>
 #include <iostream>
 
+#include "examples/models.h"
 #include "examples/number-arg.h"
 #include "kernel/kernel.h"
 #include "search/par/parallel.h"
 
 using namespace Tarvane;
+using Examples::Golomb;
+using Examples::Queens;
 
 namespace {
-
-class Golomb : public Space {
-public:
-  IntVarArray m;
-
-  explicit Golomb(int n) : m(*this, n, 0, n * n) {
-    rel(*this, m[0], IRT_EQ, 0);
-    rel(*this, IntVarArgs(m), IRT_LE);
-    // Differences d_ij = m_j - m_i; j - i marks apart they span at least
-    // the sum 1 + 2 + ... + (j - i).
-    IntVarArgs d;
-    for (int i = 0; i < n - 1; ++i)
-      for (int j = i + 1; j < n; ++j) {
-        int k = j - i;
-        IntVar dij(*this, k * (k + 1) / 2, n * n);
-        linear(*this, IntArgs{1, -1, -1}, IntVarArgs{m[j], m[i], dij}, IRT_EQ, 0);
-        d << dij;
-      }
-    distinct(*this, d, IPL_BND);
-    // Mirror symmetry: the first gap is smaller than the last.
-    if (n > 2) rel(*this, d[0], IRT_LE, d[d.size() - 1]);
-    branch(*this, IntVarArgs(m), INT_VAR_NONE(), INT_VAL_MIN());
-  }
-  Golomb(Golomb& s) : Space(s) { m.update(*this, s.m); }
-  Space* copy() override { return new Golomb(*this); }
-  void constrain(const Space& best) override {
-    const Golomb& b = static_cast<const Golomb&>(best);
-    rel(*this, m[m.size() - 1], IRT_LE, b.m[b.m.size() - 1].val());
-  }
-};
 
 void usage(std::ostream& os) {
   os << "usage: golomb [-threads K] [-c_d D] M\n"
@@ -85,7 +58,7 @@ int main(int argc, char* argv[]) {
     usage(std::cerr);
     return 2;
   }
-  Golomb* root = new Golomb(n);
+  Golomb* root = new Golomb(n, IPL_BND);
   Search::Options o;
   o.threads = threads;
   o.c_d = copyDistance;

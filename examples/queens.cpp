@@ -8,32 +8,16 @@
 #include <cstring>
 #include <iostream>
 
+#include "examples/models.h"
 #include "examples/number-arg.h"
 #include "kernel/kernel.h"
 #include "search/par/parallel.h"
 
 using namespace Tarvane;
+using Examples::Golomb;
+using Examples::Queens;
 
 namespace {
-
-class Queens : public Space {
-public:
-  IntVarArray q;
-
-  Queens(int n, IntPropLevel ipl) : q(*this, n, 0, n - 1) {
-    IntArgs up(n), down(n);
-    for (int i = 0; i < n; ++i) {
-      up[i] = i;
-      down[i] = -i;
-    }
-    distinct(*this, q, ipl);
-    distinct(*this, up, q, ipl);
-    distinct(*this, down, q, ipl);
-    branch(*this, q, INT_VAR_NONE(), INT_VAL_MIN());
-  }
-  Queens(Queens& s) : Space(s) { q.update(*this, s.q); }
-  Space* copy() override { return new Queens(*this); }
-};
 
 void usage(std::ostream& os) {
   os << "usage: queens [-first] [-bnd] [-threads K] [-c_d D] N\n"

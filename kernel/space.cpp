@@ -39,30 +39,34 @@ const BrancherGroup BrancherGroup::def(1);
 PropagatorGroup::PropagatorGroup() : id_(nextPropagatorGroup.fetch_add(1)) {}
 BrancherGroup::BrancherGroup() : id_(nextBrancherGroup.fetch_add(1)) {}
 
-unsigned int PropagatorGroup::size(Space& home) const {
-  if (id_ == 0) return home.nProps_;
+unsigned int PropagatorGroup::size(Space& home) const { return home.groupSize(*this); }
+void PropagatorGroup::disable(Space& home) const { home.disable(*this); }
+void PropagatorGroup::enable(Space& home, bool s) const { home.enable(*this, s); }
+
+unsigned int Space::groupSize(const PropagatorGroup& g) {
+  if (g.id() == 0) return nProps_;
   unsigned int n = 0;
-  forEachPropagator(home.idle_, home.queue_, [&](Propagator* p) { n += in(p->gid_) ? 1 : 0; });
+  forEachPropagator(idle_, queue_, [&](Propagator* p) { n += g.in(p->gid_) ? 1 : 0; });
   return n;
 }
 
-void PropagatorGroup::disable(Space& home) const {
-  forEachPropagator(home.idle_, home.queue_, [&](Propagator* p) {
-    if (in(p->gid_)) p->disabled_ = true;
+void Space::disable(const PropagatorGroup& g) {
+  forEachPropagator(idle_, queue_, [&](Propagator* p) {
+    if (g.in(p->gid_)) p->disabled_ = true;
   });
 }
 
-void PropagatorGroup::enable(Space& home, bool s) const {
+void Space::enable(const PropagatorGroup& g, bool s) {
   // Rescheduling moves propagators between lists: collect them first.
   std::vector<Propagator*> enabled;
-  forEachPropagator(home.idle_, home.queue_, [&](Propagator* p) {
-    if (in(p->gid_) && p->disabled_) {
+  forEachPropagator(idle_, queue_, [&](Propagator* p) {
+    if (g.in(p->gid_) && p->disabled_) {
       p->disabled_ = false;
       enabled.push_back(p);
     }
   });
   if (s)
-    for (Propagator* p : enabled) p->reschedule(home);
+    for (Propagator* p : enabled) p->reschedule(*this);
 }
 
 Home Home::operator()(Propagator& p) const noexcept {
@@ -83,39 +87,25 @@ Propagator::Propagator(Home home) {
     // A propagator posted from another one (a rewrite) continues its history.
     info_ = replaced->info_;
     localInfo_ = replaced->localInfo_;
-  } else if (s.localInfo_) {
-    localInfo_ = true;
-    // Local identifiers have the top bit set: they never clash with table ones.
-    info_ = new (s.ralloc(sizeof(Kernel::PropInfo))) Kernel::PropInfo((1u << 31) | s.localPids_++);
   } else {
-    if (s.gpi_ == nullptr) s.gpi_ = Kernel::PropInfoTable::create();
-    info_ = &s.gpi_->allocate();
+    localInfo_ = s.localInfo_;
+    info_ = s.newPropInfo();
   }
-  s.toIdle(*this);
-  ++s.nProps_;
+  s.adopt(*this);
 }
 
 Propagator::Propagator(Space& home, Propagator& p)
     : med_(p.med_), gid_(p.gid_), cc_(p.cc_), disabled_(p.disabled_), localInfo_(p.localInfo_),
       info_(p.localInfo_ ? new (home.ralloc(sizeof(Kernel::PropInfo))) Kernel::PropInfo(*p.info_) : p.info_) {
   p.fwd_ = this;
-  if (med_ != 0) {
-    home.queue_[cc_].pushBack(this);
-    home.queueMask_ |= 1u << cc_;
-  } else {
-    home.toIdle(*this);
-  }
-  ++home.nProps_;
+  home.adopt(*this);
 }
 
 std::size_t Propagator::dispose(Space& home) {
   // A local information entry stays in space memory until the space dies: a
   // rewriting propagator disposes itself before it posts its replacement,
   // which shares the entry.
-  unlink();
-  if (med_ != 0 && home.queue_[cc_].empty()) home.queueMask_ &= ~(1u << cc_);
-  med_ = 0;
-  --home.nProps_;
+  home.release(*this);
   return sizeof(*this);
 }
 
@@ -129,22 +119,17 @@ Choice::Choice(const Brancher& b, unsigned int alternatives) noexcept : bid_(b.i
 void Choice::archive(Archive& e) const { e << bid_ << alt_; }
 
 Brancher::Brancher(Home home) {
-  Space& s = home;
-  if (s.nextBrancherId_ == UINT_MAX) throw TooManyBranchers("Brancher::Brancher");
-  id_ = s.nextBrancherId_++;
   gid_ = home.brancherGroup().id() == 0 ? 1 : home.brancherGroup().id();
-  s.branchers_.pushBack(this);
-  if (s.bStatus_ == &s.branchers_) s.bStatus_ = this;
+  id_ = home.space().adopt(*this);
 }
 
 Brancher::Brancher(Space& home, Brancher& b) : id_(b.id_), gid_(b.gid_) {
   b.fwd_ = this;
-  home.branchers_.pushBack(this);
+  home.adoptCopy(*this);
 }
 
 std::size_t Brancher::dispose(Space& home) {
-  if (home.bStatus_ == this) home.bStatus_ = next_;
-  unlink();
+  home.release(*this);
   return sizeof(*this);
 }
 
@@ -157,8 +142,7 @@ LocalObject::LocalObject(Home) noexcept {}
 LocalObject::LocalObject(Space& home, LocalObject& l) {
   l.fwd_ = this;
   prev_ = &l;  // the original, until the copy is finished
-  next_ = home.copiedLocals_;
-  home.copiedLocals_ = this;
+  home.copied(*this);
 }
 
 void LocalHandle::update(Space& home, LocalHandle& lh) {
@@ -373,6 +357,54 @@ unsigned int Space::branchers() const noexcept {
   unsigned int n = 0;
   for (ActorLink* a = branchers_.next_; a != &branchers_; a = a->next_) ++n;
   return n;
+}
+
+// ---- the space's lists ----
+
+void Space::adopt(Propagator& p) noexcept {
+  if (p.med_ != 0)
+    enqueue(p, p.cc_);
+  else
+    toIdle(p);
+  ++nProps_;
+}
+
+void Space::release(Propagator& p) noexcept {
+  p.unlink();
+  if (p.med_ != 0 && queue_[p.cc_].empty()) queueMask_ &= ~(1u << p.cc_);
+  p.med_ = 0;
+  --nProps_;
+}
+
+Kernel::PropInfo* Space::newPropInfo() {
+  // Local identifiers have the top bit set: they never clash with table ones.
+  if (localInfo_) return new (ralloc(sizeof(Kernel::PropInfo))) Kernel::PropInfo((1u << 31) | localPids_++);
+  if (gpi_ == nullptr) gpi_ = Kernel::PropInfoTable::create();
+  return &gpi_->allocate();
+}
+
+unsigned int Space::adopt(Brancher& b) {
+  if (nextBrancherId_ == UINT_MAX) throw TooManyBranchers("Brancher::Brancher");
+  branchers_.pushBack(&b);
+  if (bStatus_ == &branchers_) bStatus_ = &b;
+  return nextBrancherId_++;
+}
+
+void Space::adoptCopy(Brancher& b) noexcept { branchers_.pushBack(&b); }
+
+void Space::release(Brancher& b) noexcept {
+  if (bStatus_ == &b) bStatus_ = b.next_;
+  b.unlink();
+}
+
+void Space::copied(VarImpBase& x) noexcept {
+  x.nextCopied_ = copiedVars_;
+  copiedVars_ = &x;
+}
+
+void Space::copied(LocalObject& l) noexcept {
+  l.next_ = copiedLocals_;
+  copiedLocals_ = &l;
 }
 
 void Space::copyActors(Space& c) {

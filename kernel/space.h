@@ -1,6 +1,7 @@
-// Spaces and their actors: the propagation engine, the propagator, advisor
-// and brancher bases, choices, propagator and brancher groups, local objects,
-// and the Home through which everything is posted.
+// Spaces: the propagation engine with its queues, cloning, propagator and
+// brancher groups, local objects, and the Home through which everything is
+// posted. The propagator and advisor bases are in kernel/core/propagator.h,
+// branchers and choices in kernel/branch/brancher.h; both are included here.
 //
 // A space owns an arena (SpaceMemory) that holds all its actors and variable
 // implementations. Propagators sit either in the idle list or in one of the
@@ -17,22 +18,16 @@
 #include <iosfwd>
 #include <vector>
 
+#include "kernel/branch/brancher.h"
 #include "kernel/core/actor.h"
 #include "kernel/core/memory.h"
+#include "kernel/core/propagator.h"
 #include "kernel/core/propinfo.h"
 #include "kernel/exception.h"
 
 namespace Tarvane {
 
-class Space;
-class Home;
-class Propagator;
-class Advisor;
-class Brancher;
-class Choice;
 class VarImpBase;
-template <class A>
-class Council;
 
 /// Raised by brancher construction when a space has no brancher identifiers left.
 class TooManyBranchers : public Exception {
@@ -43,28 +38,6 @@ public:
 class SpaceNoBrancher : public Exception {
 public:
   explicit SpaceNoBrancher(const char* location);
-};
-
-/// Something that lives in space memory and is copied with the space.
-class Actor : public ActorLink, public Subscriber {
-public:
-  Actor() noexcept = default;
-  Actor(const Actor&) = delete;
-  Actor& operator=(const Actor&) = delete;
-  /// Creates this actor's copy in the space being built.
-  virtual Actor* copy(Space& home) = 0;
-  /// Releases what the actor holds and returns its size in bytes.
-  virtual std::size_t dispose(Space& home);
-  virtual ~Actor() = default;
-
-  static void* operator new(std::size_t s, Space& home);
-  static void operator delete(void* p, Space& home) noexcept;
-  static void operator delete(void*) noexcept {}
-};
-
-/// Properties an actor can ask its space to take note of.
-enum ActorProperty {
-  AP_DISPOSE = 0  ///< call dispose when the space is deleted
 };
 
 /// A set of propagators that can be counted, disabled and enabled together.
@@ -152,201 +125,6 @@ private:
   Space& home_;
 };
 
-/// Information passed to advisors about one domain change (integer kinds:
-/// the removed values as a range when known).
-class Delta {
-public:
-  Delta() noexcept = default;
-  Delta(int min, int max) noexcept : min_(min), max_(max), any_(false) {}
-  int min() const noexcept { return min_; }
-  int max() const noexcept { return max_; }
-  /// True when the removed values are not described by min..max.
-  bool any() const noexcept { return any_; }
-
-private:
-  int min_ = 0;
-  int max_ = -1;
-  bool any_ = true;
-};
-
-/// Constraint propagator. Derived classes keep their views as fields, build
-/// copies with a (Space&, Derived&) constructor that updates the views, and
-/// report with an ExecStatus from propagate.
-class Propagator : public Actor {
-  friend class Space;
-  friend class PropagatorGroup;
-  template <int, int>
-  friend class VarImp;
-
-public:
-  explicit Propagator(Home home);
-  Propagator(Space& home, Propagator& p);
-
-  Actor* copy(Space& home) override = 0;
-  /// Leaves the space's propagator lists; derived disposes cancel their
-  /// subscriptions first and return their own size.
-  std::size_t dispose(Space& home) override;
-  /// Schedules the propagator again on the events its subscriptions imply
-  /// (called when a disabled group is enabled).
-  virtual void reschedule(Space& home) = 0;
-  virtual ExecStatus propagate(Space& home, const ModEventDelta& med) = 0;
-  virtual PropCost cost(const Space& home, const ModEventDelta& med) const = 0;
-  /// Called by an advisor's subscription; the default ignores the change.
-  virtual ExecStatus advise(Space& home, Advisor& a, const Delta& d);
-  /// Counting-search hooks; unused by the kernel's engines.
-  virtual void solndistrib(Space& home) const;
-  virtual void domainsizesum(unsigned long long& size, unsigned long long& count) const;
-
-  unsigned int group() const noexcept { return gid_; }
-  bool disabled() const noexcept { return disabled_; }
-  /// Identifier of the propagator's information entry (see Kernel::PropInfo).
-  unsigned int id() const noexcept { return info_->pid(); }
-  /// Accumulated failure count: 1 plus the failures of this propagator and
-  /// of every copy of it in every clone of the space it was posted in.
-  unsigned long afc() const noexcept { return info_->afc(); }
-  /// Whether the information entry lives in the space (local-information mode).
-  bool localInfo() const noexcept { return localInfo_; }
-
-private:
-  ModEventDelta med_ = 0;    // pending events while scheduled
-  unsigned int gid_;          // propagator group
-  unsigned char cc_ = 0;      // queue while scheduled
-  bool disabled_ = false;
-  bool localInfo_ = false;    // info_ is in space memory, copied with the space
-  Kernel::PropInfo* info_;
-};
-
-/// Reports a change of one view to its propagator without a propagation
-/// condition. Derived advisors carry whatever the propagator needs (an index).
-class Advisor : public Subscriber {
-  template <class>
-  friend class Council;
-  friend class Space;
-
-public:
-  template <class A>
-  Advisor(Space& home, Propagator& p, Council<A>& c);
-  template <class A>
-  Advisor(Space& home, Advisor& a, Council<A>& c);
-  Propagator& propagator() const noexcept { return *p_; }
-  bool disposed() const noexcept { return p_ == nullptr; }
-  /// Derived advisors cancel their subscription before calling this.
-  template <class A>
-  void dispose(Space& home, Council<A>& c) noexcept;
-
-  static void* operator new(std::size_t s, Space& home);
-  static void operator delete(void* p, Space& home) noexcept;
-  static void operator delete(void*) noexcept {}
-
-private:
-  Propagator* p_;
-  Advisor* next_ = nullptr;
-};
-
-/// The advisors of one propagator: copied and disposed with it.
-template <class A>
-class Council {
-public:
-  Council() noexcept = default;
-  explicit Council(Space&) noexcept {}
-  /// Copies every live advisor of c into home (through A(Space&, A&, Council&)).
-  void update(Space& home, Council<A>& c);
-  /// Disposes every advisor (each cancels its subscription in its dispose).
-  void dispose(Space& home);
-  bool empty() const noexcept { return first_ == nullptr; }
-
-  /// Iterates over the live advisors.
-  class Iter {
-  public:
-    explicit Iter(const Council<A>& c) noexcept : a_(c.first_) { skip(); }
-    bool operator()() const noexcept { return a_ != nullptr; }
-    void operator++() noexcept {
-      a_ = a_->next_;
-      skip();
-    }
-    A& advisor() const noexcept { return *static_cast<A*>(a_); }
-
-  private:
-    void skip() noexcept {
-      while (a_ != nullptr && a_->disposed()) a_ = a_->next_;
-    }
-    Advisor* a_;
-  };
-
-private:
-  friend class Advisor;
-  Advisor* first_ = nullptr;
-};
-
-/// Serialised form of a choice (a list of words).
-class Archive {
-public:
-  Archive& operator<<(unsigned int w) {
-    data_.push_back(w);
-    return *this;
-  }
-  Archive& operator>>(unsigned int& w) {
-    w = pos_ < data_.size() ? data_[pos_++] : 0;
-    return *this;
-  }
-  int size() const noexcept { return static_cast<int>(data_.size()); }
-  unsigned int operator[](int i) const noexcept { return data_[static_cast<std::size_t>(i)]; }
-
-private:
-  std::vector<unsigned int> data_;
-  std::size_t pos_ = 0;
-};
-
-/// A branching decision: which brancher made it and how many alternatives
-/// it has. Heap-allocated; whoever receives it deletes it. A choice stays
-/// valid for every clone of the space it was made in, and for recomputed
-/// copies, because it names its brancher by identifier.
-class Choice {
-public:
-  Choice(const Brancher& b, unsigned int alternatives) noexcept;
-  virtual ~Choice() = default;
-  /// Choices are made and deleted once per branching node: recycled per
-  /// thread like spaces.
-  static void* operator new(std::size_t s);
-  static void operator delete(void* p, std::size_t s) noexcept;
-  unsigned int alternatives() const noexcept { return alt_; }
-  unsigned int brancher() const noexcept { return bid_; }
-  /// Writes the choice (brancher identifier, alternatives); derived choices
-  /// append their own words, which their brancher reads back after the
-  /// alternatives.
-  virtual void archive(Archive& e) const;
-
-private:
-  unsigned int bid_;
-  unsigned int alt_;
-};
-
-/// Makes choices. Branchers run in creation order: the first whose status is
-/// true makes the next choice.
-class Brancher : public Actor {
-  friend class Space;
-
-public:
-  explicit Brancher(Home home);
-  Brancher(Space& home, Brancher& b);
-  /// Whether alternatives remain.
-  virtual bool status(const Space& home) const = 0;
-  virtual const Choice* choice(Space& home) = 0;
-  /// Rebuilds a choice from its archived form.
-  virtual const Choice* choice(const Space& home, Archive& e) = 0;
-  virtual ExecStatus commit(Space& home, const Choice& c, unsigned int a) = 0;
-  /// Writes a label for alternative a of c.
-  virtual void print(const Space& home, const Choice& c, unsigned int a, std::ostream& o) const;
-  std::size_t dispose(Space& home) override;
-
-  unsigned int id() const noexcept { return id_; }
-  unsigned int group() const noexcept { return gid_; }
-
-private:
-  unsigned int id_;
-  unsigned int gid_;
-};
-
 /// An object in space memory shared by handles (propagators, the model). It is
 /// copied once per clone, when the first handle to it is updated.
 class LocalObject : public Actor {
@@ -399,14 +177,14 @@ private:
 };
 
 class Space {
+  // Actors enter and leave the space's lists only through the private
+  // operations below; no other class touches the lists or the queues.
   friend class Propagator;
   friend class Brancher;
   friend class PropagatorGroup;
   friend class PostInfo;
   friend class LocalObject;
   friend class VarImpBase;
-  template <int, int>
-  friend class VarImp;
 
 public:
   Space();
@@ -512,8 +290,32 @@ public:
 private:
   void propagate(StatusStatistics& stat);
   Brancher* findBrancher(unsigned int id, const char* location) const;
+  /// Appends p to the queue of cost class c (p is in no list).
+  void enqueue(Propagator& p, int c) noexcept;
+  /// Takes the scheduled p out of its queue into the idle list.
   void unschedule(Propagator& p) noexcept;
+  /// Appends p to the idle list (p is in no list).
   void toIdle(Propagator& p) noexcept;
+  /// A new propagator or a propagator's copy joins the space: the queue its
+  /// pending delta names, or the idle list.
+  void adopt(Propagator& p) noexcept;
+  /// p leaves the space (disposal).
+  void release(Propagator& p) noexcept;
+  /// The information entry of a new propagator.
+  Kernel::PropInfo* newPropInfo();
+  /// Counts, disables and enables the propagators of group gid.
+  unsigned int groupSize(const PropagatorGroup& g);
+  void disable(const PropagatorGroup& g);
+  void enable(const PropagatorGroup& g, bool s);
+  /// A new brancher joins the space; returns its identifier.
+  unsigned int adopt(Brancher& b);
+  /// A brancher's copy joins the space being built.
+  void adoptCopy(Brancher& b) noexcept;
+  /// b leaves the space (disposal).
+  void release(Brancher& b) noexcept;
+  /// A variable or local object copied while this space is built.
+  void copied(VarImpBase& x) noexcept;
+  void copied(LocalObject& l) noexcept;
   void copyActors(Space& c);
 
   SpaceMemory mem_;
@@ -554,15 +356,19 @@ inline void Home::ignore(Actor& a, ActorProperty p) const noexcept { s_.ignore(a
 
 inline void Space::toIdle(Propagator& p) noexcept { idle_.pushBack(&p); }
 
+inline void Space::enqueue(Propagator& p, int c) noexcept {
+  p.cc_ = static_cast<unsigned char>(c);
+  queue_[c].pushBack(&p);
+  queueMask_ |= 1u << c;
+}
+
 inline void Space::schedule(Propagator& p, int shift, ModEvent me) {
   if (p.disabled_) return;
   if (p.med_ == 0) {
     ModEventDelta med = med_update(0, shift, me);
     int c = p.cost(*this, med).ac();
-    p.cc_ = static_cast<unsigned char>(c);
     p.unlink();
-    queue_[c].pushBack(&p);
-    queueMask_ |= 1u << c;
+    enqueue(p, c);
     p.med_ = med;
   } else {
     p.med_ = med_update(p.med_, shift, me);
@@ -575,34 +381,6 @@ inline void Space::unschedule(Propagator& p) noexcept {
   if (queue_[c].empty()) queueMask_ &= ~(1u << c);
   p.med_ = 0;
   toIdle(p);
-}
-
-template <class A>
-Advisor::Advisor(Space&, Propagator& p, Council<A>& c) : p_(&p), next_(c.first_) {
-  c.first_ = this;
-}
-template <class A>
-Advisor::Advisor(Space&, Advisor& a, Council<A>& c) : p_(a.p_ == nullptr ? nullptr : static_cast<Propagator*>(a.p_->fwd_)), next_(c.first_) {
-  a.fwd_ = this;
-  c.first_ = this;
-}
-template <class A>
-void Advisor::dispose(Space&, Council<A>&) noexcept {
-  p_ = nullptr;
-}
-
-template <class A>
-void Council<A>::update(Space& home, Council<A>& c) {
-  first_ = nullptr;
-  // Copies are pushed in front; walking the original in order reverses the
-  // list, which is harmless: advisors carry their own identity.
-  for (Advisor* a = c.first_; a != nullptr; a = a->next_)
-    if (!a->disposed()) (void)new (home) A(home, *static_cast<A*>(a), *this);
-}
-template <class A>
-void Council<A>::dispose(Space& home) {
-  for (Advisor* a = first_; a != nullptr; a = a->next_)
-    if (!a->disposed()) static_cast<A*>(a)->dispose(home, *this);
 }
 
 }  // namespace Tarvane

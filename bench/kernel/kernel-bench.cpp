@@ -29,55 +29,14 @@
 #include <string>
 #include <vector>
 
+#include "examples/models.h"
 #include "kernel/kernel.h"
 
 using namespace Tarvane;
+using Examples::Golomb;
+using Examples::Queens;
 
 namespace {
-
-class Queens : public Space {
-public:
-  IntVarArray q;
-  explicit Queens(int n) : q(*this, n, 0, n - 1) {
-    IntArgs up(n), down(n);
-    for (int i = 0; i < n; ++i) {
-      up[i] = i;
-      down[i] = -i;
-    }
-    distinct(*this, q, IPL_VAL);
-    distinct(*this, up, q, IPL_VAL);
-    distinct(*this, down, q, IPL_VAL);
-    branch(*this, q, INT_VAR_NONE(), INT_VAL_MIN());
-  }
-  Queens(Queens& s) : Space(s) { q.update(*this, s.q); }
-  Space* copy() override { return new Queens(*this); }
-};
-
-class Golomb : public Space {
-public:
-  IntVarArray m;
-  Golomb(int n, IntPropLevel ipl) : m(*this, n, 0, n * n) {
-    rel(*this, m[0], IRT_EQ, 0);
-    rel(*this, IntVarArgs(m), IRT_LE);
-    IntVarArgs d;
-    for (int i = 0; i < n - 1; ++i)
-      for (int j = i + 1; j < n; ++j) {
-        int k = j - i;
-        IntVar dij(*this, k * (k + 1) / 2, n * n);
-        linear(*this, IntArgs{1, -1, -1}, IntVarArgs{m[j], m[i], dij}, IRT_EQ, 0);
-        d << dij;
-      }
-    distinct(*this, d, ipl);
-    if (n > 2) rel(*this, d[0], IRT_LE, d[d.size() - 1]);
-    branch(*this, IntVarArgs(m), INT_VAR_NONE(), INT_VAL_MIN());
-  }
-  Golomb(Golomb& s) : Space(s) { m.update(*this, s.m); }
-  Space* copy() override { return new Golomb(*this); }
-  void constrain(const Space& best) override {
-    const Golomb& b = static_cast<const Golomb&>(best);
-    rel(*this, m[m.size() - 1], IRT_LE, b.m[b.m.size() - 1].val());
-  }
-};
 
 IntPropLevel golombLevel = IPL_BND;
 
@@ -122,7 +81,7 @@ void measure(const char* name, int arg, Solve solve) {
 }
 
 long queens(int n, Search::Statistics& st) {
-  Queens* root = new Queens(n);
+  Queens* root = new Queens(n, IPL_VAL);
   DFS<Queens> e(root, options);
   delete root;
   long count = 0;

@@ -137,12 +137,6 @@ template class Bnd<ConstIntView>;
 
 namespace Tarvane {
 
-namespace {
-/// Whether bounding runs should ask for filtering runs: every level except
-/// basic propagation alone.
-bool advanced_level(IntPropLevel ipl) { return (ipl & 12) != 4; }
-}  // namespace
-
 void inter_distance(Home home, const IntVarArgs& x, int d, IntPropLevel ipl) {
   if (static_cast<unsigned int>(d) >= 2147483647u) throw Int::OutOfLimits("Int::inter_distance");
   if (d != 0 && x.same()) throw Int::ArgumentSame("Int::inter_distance");
@@ -155,7 +149,7 @@ void inter_distance(Home home, const IntVarArgs& x, int d, IntPropLevel ipl) {
     return;
   }
   TARVANE_POST_CHECK(home, (Int::InterDistance::Bnd<Int::ConstIntView>::post(home, v, Int::ConstIntView(d),
-                                                                            advanced_level(ipl))));
+                                                                            Int::advanced(ipl))));
 }
 
 void inter_distance(Home home, const IntVarArgs& x, IntVar d, IntPropLevel ipl) {
@@ -176,7 +170,7 @@ void inter_distance(Home home, const IntVarArgs& x, IntVar d, IntPropLevel ipl) 
     return;
   }
   ViewArray<Int::IntView> v(home, x);
-  TARVANE_POST_CHECK(home, (Int::InterDistance::Bnd<Int::IntView>::post(home, v, dv, advanced_level(ipl))));
+  TARVANE_POST_CHECK(home, (Int::InterDistance::Bnd<Int::IntView>::post(home, v, dv, Int::advanced(ipl))));
 }
 
 }  // namespace Tarvane

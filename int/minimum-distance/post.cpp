@@ -30,7 +30,7 @@ ExecStatus post(Home home, const IntVarArgs& xs, IntView y, const IntDistance& d
         TARVANE_ES_CHECK(Pair::post(home, x[i], x[j], y, d, L.size() == 0 ? 0 : L[i * n + j]));
     TARVANE_ES_CHECK(Finalize::post(home, x, y, d, L));
   }
-  if ((ipl & 12) != 4 && !y.assigned()) TARVANE_ES_CHECK(Matching::post(home, x, y, d));
+  if (Int::advanced(ipl) && !y.assigned()) TARVANE_ES_CHECK(Matching::post(home, x, y, d));
   return ES_OK;
 }
 

@@ -1,6 +1,7 @@
 // The basic vocabulary of propagation: modification events and their deltas,
-// propagation conditions, execution statuses, propagation costs, and the
-// links every actor (propagator, brancher, local object) lives in.
+// propagation conditions, execution statuses, propagation costs, the links
+// every actor (propagator, brancher, local object) lives in and the actor
+// base itself.
 //
 // Events are small integers per variable kind; a modification-event delta
 // (ModEventDelta) packs the strongest pending event of every kind into one
@@ -46,16 +47,6 @@ constexpr ModEventDelta med_update(ModEventDelta med, int shift, ModEvent me) no
   unsigned int e = static_cast<unsigned int>(me);
   return e > f ? ((med & ~(15u << shift)) | (e << shift)) : med;
 }
-/// Field-wise maximum of two deltas.
-constexpr ModEventDelta med_combine(ModEventDelta a, ModEventDelta b) noexcept {
-  ModEventDelta r = 0;
-  for (int s = 0; s < 32; s += 4) {
-    unsigned int fa = (a >> s) & 15u, fb = (b >> s) & 15u;
-    r |= (fa > fb ? fa : fb) << s;
-  }
-  return r;
-}
-
 /// What a propagator, advisor or commit reports.
 enum ExecStatus {
   ES_SUBSUMED_ = -2,  ///< internal: the propagator is gone (use Space::ES_SUBSUMED)
@@ -124,6 +115,31 @@ public:
 class Subscriber {
 public:
   Subscriber* fwd_ = nullptr;
+};
+
+class Space;
+
+/// Something that lives in space memory and is copied with the space. The
+/// placement operators are defined in kernel/space.h.
+class Actor : public ActorLink, public Subscriber {
+public:
+  Actor() noexcept = default;
+  Actor(const Actor&) = delete;
+  Actor& operator=(const Actor&) = delete;
+  /// Creates this actor's copy in the space being built.
+  virtual Actor* copy(Space& home) = 0;
+  /// Releases what the actor holds and returns its size in bytes.
+  virtual std::size_t dispose(Space& home);
+  virtual ~Actor() = default;
+
+  static void* operator new(std::size_t s, Space& home);
+  static void operator delete(void* p, Space& home) noexcept;
+  static void operator delete(void*) noexcept {}
+};
+
+/// Properties an actor can ask its space to take note of.
+enum ActorProperty {
+  AP_DISPOSE = 0  ///< call dispose when the space is deleted
 };
 
 }  // namespace Tarvane

@@ -26,8 +26,7 @@ public:
   VarImpBase(Space& home, VarImpBase& x) noexcept {
     x.fwd_ = this;
     fwd_ = &x;  // the copy points back until the subscriptions are translated
-    nextCopied_ = home.copiedVars_;
-    home.copiedVars_ = this;
+    home.copied(*this);
   }
   VarImpBase(const VarImpBase&) = delete;
   VarImpBase& operator=(const VarImpBase&) = delete;

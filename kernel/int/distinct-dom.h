@@ -24,35 +24,14 @@ namespace Tarvane::Int::Distinct {
 /// covers every view.
 bool dom_filter(const std::vector<std::vector<int>>& dom, std::vector<std::vector<int>>& drop);
 
-/// Value propagation as prop_val does, safe on views assigned to the value
-/// being removed.
-template <class View>
-bool prop_val_checked(Space& home, ViewArray<View>& x) {
-  bool again = true;
-  while (again) {
-    again = false;
-    for (int i = x.size(); i-- > 0;) {
-      if (i >= x.size() || !x[i].assigned()) continue;
-      long long v = x[i].val();
-      x.move_lst(i);
-      for (int j = 0; j < x.size(); ++j) {
-        ModEvent me = tell_nq(home, x[j], v);
-        if (me_failed(me)) return false;
-        if (me == ME_INT_VAL) again = true;
-      }
-    }
-  }
-  return true;
-}
-
 template <class View>
 class Dom : public NaryPropagator<View, PC_INT_DOM> {
   using Base = NaryPropagator<View, PC_INT_DOM>;
   using Base::x;
 
 public:
-  Dom(Home home, ViewArray<View>& y) : Base(home, y) {}
-  Dom(Space& home, Dom& p) : Base(home, p) {}
+  Dom(Home home, ViewArray<View>& y) : Base(home, y), shared_(shares_variables(y)) {}
+  Dom(Space& home, Dom& p) : Base(home, p), shared_(p.shared_) {}
   Actor* copy(Space& home) override { return new (home) Dom(home, *this); }
   PropCost cost(const Space&, const ModEventDelta&) const override {
     return PropCost::quadratic(PropCost::HI, static_cast<unsigned int>(x.size()));
@@ -64,29 +43,36 @@ public:
     return ES_OK;
   }
   ExecStatus propagate(Space& home, const ModEventDelta&) override {
-    if (!prop_val_checked(home, x)) return ES_FAILED;
-    if (x.size() < 2) return home.ES_SUBSUMED(*this);
-    const int n = x.size();
-    std::vector<std::vector<int>> dom(static_cast<std::size_t>(n)), drop;
-    for (int i = 0; i < n; ++i)
-      for (ViewValues<View> v(x[i]); v(); ++v) dom[static_cast<std::size_t>(i)].push_back(v.val());
-    if (!dom_filter(dom, drop)) return ES_FAILED;
-    bool assigned = false;
-    for (int i = 0; i < n; ++i) {
-      const std::vector<int>& d = drop[static_cast<std::size_t>(i)];
-      if (d.empty()) continue;
-      ValueIter it{d.data(), static_cast<int>(d.size())};
-      ModEvent me = x[i].minus_v(home, it);
-      if (me_failed(me)) return ES_FAILED;
-      assigned |= me == ME_INT_VAL;
-    }
-    // Pruning by the components leaves every remaining value supported; only
-    // newly assigned views may be dropped on the next run.
-    if (assigned) {
-      if (!prop_val_checked(home, x)) return ES_FAILED;
+    for (;;) {
+      if (!prop_val(home, x, shared_)) return ES_FAILED;
       if (x.size() < 2) return home.ES_SUBSUMED(*this);
+      const int n = x.size();
+      std::vector<std::vector<int>> dom(static_cast<std::size_t>(n)), drop;
+      for (int i = 0; i < n; ++i)
+        for (ViewValues<View> v(x[i]); v(); ++v) dom[static_cast<std::size_t>(i)].push_back(v.val());
+      if (!dom_filter(dom, drop)) return ES_FAILED;
+      bool assigned = false, pruned = false;
+      for (int i = 0; i < n; ++i) {
+        const std::vector<int>& d = drop[static_cast<std::size_t>(i)];
+        if (d.empty()) continue;
+        ValueIter it{d.data(), static_cast<int>(d.size())};
+        ModEvent me = x[i].minus_v(home, it);
+        if (me_failed(me)) return ES_FAILED;
+        assigned |= me == ME_INT_VAL;
+        pruned |= me_modified(me);
+      }
+      // The graph treats views as independent. Views of one variable change
+      // together, so pruning one changes the graph of another: build it again
+      // until nothing moves.
+      if (shared_ && pruned) continue;
+      // Pruning by the components leaves every remaining value supported; only
+      // newly assigned views may be dropped on the next run.
+      if (assigned) {
+        if (!prop_val(home, x, shared_)) return ES_FAILED;
+        if (x.size() < 2) return home.ES_SUBSUMED(*this);
+      }
+      return ES_FIX;
     }
-    return ES_FIX;
   }
 
 private:
@@ -98,6 +84,8 @@ private:
     void operator++() { ++i; }
     int val() const { return v[i]; }
   };
+
+  bool shared_;  // views of x may see one variable
 };
 
 }  // namespace Tarvane::Int::Distinct

@@ -7,6 +7,7 @@
 #include <bit>
 #include <concepts>
 #include <cstdint>
+#include <functional>
 
 #include "kernel/propagators.h"
 #include "kernel/support/region.h"
@@ -19,8 +20,21 @@ concept FilterableView = requires(const View& v, long long n) {
   { v.mayHold(n) } -> std::same_as<bool>;
 };
 
+/// Whether two views of x see the same variable (under any offsets): such
+/// views change together, which the scans below must allow for.
+template <class View>
+bool shares_variables(const ViewArray<View>& x) {
+  Region r;
+  const void** v = r.alloc<const void*>(x.size());
+  int n = 0;
+  for (const View& y : x)
+    if (y.varimp() != nullptr) v[n++] = y.varimp();
+  std::sort(v, v + n, std::less<const void*>());
+  return std::adjacent_find(v, v + n) != v + n;
+}
+
 /// Removes v from the views a[0..n); returns false on failure. `back` is
-/// lowered to the smallest index of a view that became assigned.
+/// lowered to the smallest index of a view that the removal assigned.
 ///
 /// Value propagation asks mostly for values that the views do not hold, and
 /// which ones do is hard to predict. For views with a branch-free filter the
@@ -54,13 +68,18 @@ bool remove_value(Space& home, View* a, int n, long long v, int& back) {
 }
 
 /// Value propagation: removes the value of every assigned view from the
-/// others and drops the assigned views from x; false on failure.
+/// others and drops the assigned views from x; false on failure. `shared`
+/// says that views of x may see one variable (shares_variables).
 template <class View>
-bool prop_val(Space& home, ViewArray<View>& x) {
+bool prop_val(Space& home, ViewArray<View>& x, bool shared) {
   // Views before i were unassigned when the scan passed them. Taking an
   // assigned view out moves the last view into its place, which the scan
   // looks at next; a view before i assigned by a removal sends the scan
   // back to it, so every view is looked at once unless removals cascade.
+  // When views share a variable, the removal that assigns one of them
+  // assigns the others too, although only the first one told reports it:
+  // any assignment then sends the scan back to the start (the removal
+  // itself already cost a pass over the views).
   // The array is walked through locals: the tells are calls the compiler
   // cannot see through, and it would reload the array after each of them.
   View* a = x.begin();
@@ -74,12 +93,12 @@ bool prop_val(Space& home, ViewArray<View>& x) {
     }
     long long v = a[i].val();
     a[i] = a[--n];
-    int back = i;
+    int back = n;
     if (!remove_value(home, a, n, v, back)) {
       ok = false;
       break;
     }
-    i = back;
+    if (back < n) i = shared ? 0 : std::min(i, back);
   }
   x.size(n);
   return ok;
@@ -91,8 +110,8 @@ class Val : public NaryPropagator<View, PC_INT_VAL> {
   using Base::x;
 
 public:
-  Val(Home home, ViewArray<View>& y) : Base(home, y) {}
-  Val(Space& home, Val& p) : Base(home, p) {}
+  Val(Home home, ViewArray<View>& y) : Base(home, y), shared_(shares_variables(y)) {}
+  Val(Space& home, Val& p) : Base(home, p), shared_(p.shared_) {}
   Actor* copy(Space& home) override { return new (home) Val(home, *this); }
   static ExecStatus post(Home home, ViewArray<View>& x) {
     if (x.size() < 2) return ES_OK;
@@ -100,10 +119,13 @@ public:
     return ES_OK;
   }
   ExecStatus propagate(Space& home, const ModEventDelta&) override {
-    if (!prop_val(home, x)) return ES_FAILED;
+    if (!prop_val(home, x, shared_)) return ES_FAILED;
     if (x.size() < 2) return home.ES_SUBSUMED(*this);
     return ES_FIX;
   }
+
+private:
+  bool shared_;  // views of x may see one variable
 };
 
 /// Bounds consistency over the current bounds of x; false on failure,

@@ -37,6 +37,12 @@ enum IntPropLevel {
 /// The level without the basic/advanced flags.
 inline IntPropLevel vbd(IntPropLevel ipl) noexcept { return static_cast<IntPropLevel>(ipl & 3); }
 
+namespace Int {
+/// Whether ipl asks for advanced propagation: every level except basic
+/// propagation alone (no flag, the advanced flag, or both flags).
+inline bool advanced(IntPropLevel ipl) noexcept { return (ipl & IPL_BASIC_ADVANCED) != IPL_BASIC; }
+}  // namespace Int
+
 /// Reification modes: b <=> c, b => c, b <= c.
 enum ReifyMode { RM_EQV = 0, RM_IMP = 1, RM_PMI = 2 };
 

@@ -2,6 +2,63 @@
 
 namespace Tarvane::Int::Linear {
 
+void check(const IntArgs& a, const IntVarArgs& x, IntRelType r, const char* location) {
+  if (a.size() != x.size()) throw ArgumentSizeMismatch(location);
+  for (int ai : a) Limits::check(ai, location);
+  if (static_cast<unsigned int>(r) > IRT_GR) throw UnknownRelation(location);
+}
+
+Normalised normalise(const IntArgs& a, const IntVarArgs& x, IntRelType r, long long c, const IntVar* y,
+                     const char* location) {
+  std::vector<long long> k;
+  std::vector<IntView> v;
+  auto add = [&](long long ai, const IntVar& xi) {
+    if (ai == 0) return;
+    if (xi.assigned()) {
+      c -= ai * xi.val();
+      return;
+    }
+    for (std::size_t i = 0; i < v.size(); ++i)
+      if (v[i].varimp() == xi.varimp()) {
+        k[i] += ai;
+        return;
+      }
+    k.push_back(ai);
+    v.emplace_back(xi);
+  };
+  for (int i = 0; i < x.size(); ++i) add(a[i], x[i]);
+  if (y != nullptr) add(-1, *y);
+  if (r == IRT_LE) {
+    r = IRT_LQ;
+    c -= 1;
+  } else if (r == IRT_GQ || r == IRT_GR) {
+    if (r == IRT_GR) c += 1;
+    r = IRT_LQ;
+    c = -c;
+    for (long long& ki : k) ki = -ki;
+  }
+  Normalised n{{}, {}, r, c};
+  for (std::size_t i = 0; i < k.size(); ++i) {
+    if (k[i] == 0) continue;
+    Limits::check(k[i], location);
+    n.a.push_back(static_cast<int>(k[i]));
+    n.x.push_back(v[i]);
+  }
+  return n;
+}
+
+ViewArray<IntView> Normalised::views(Space& home) const {
+  ViewArray<IntView> v(home, static_cast<int>(x.size()));
+  for (int i = 0; i < v.size(); ++i) v[i] = x[static_cast<std::size_t>(i)];
+  return v;
+}
+
+int* Normalised::coefficients(Space& home) const {
+  int* k = home.alloc<int>(static_cast<long long>(a.size()));
+  for (std::size_t i = 0; i < a.size(); ++i) k[i] = a[i];
+  return k;
+}
+
 Lin::Lin(Home home, ViewArray<IntView>& x, int* a, long long c, bool eq)
     : Propagator(home), x_(x), a_(a), c_(c), eq_(eq) {
   x_.subscribe(home, *this, PC_INT_BND);

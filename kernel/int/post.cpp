@@ -269,59 +269,20 @@ void distinct(Home home, const IntArgs& c, const IntVarArgs& x, IntPropLevel ipl
 namespace {
 void post_linear(Home home, const IntArgs& a, const IntVarArgs& x, IntRelType r, long long c,
                  const IntVar* y) {
-  if (a.size() != x.size()) throw Int::ArgumentSizeMismatch("Int::linear");
-  for (int ai : a) Int::Limits::check(ai, "Int::linear");
-  if (static_cast<unsigned int>(r) > IRT_GR) throw Int::UnknownRelation("Int::linear");
+  Int::Linear::check(a, x, r, "Int::linear");
   if (home.failed()) return;
   PostInfo pi(home);
-  Space& s = home;
-  std::vector<int> ca;
-  std::vector<Int::IntView> cv;
-  auto add = [&](long long k, const IntVar& v) {
-    if (k == 0) return;
-    if (v.assigned()) {
-      c -= k * v.val();
-      return;
-    }
-    for (std::size_t i = 0; i < cv.size(); ++i)
-      if (cv[i].varimp() == v.varimp()) {
-        ca[i] = static_cast<int>(ca[i] + k);
-        return;
-      }
-    ca.push_back(static_cast<int>(k));
-    cv.emplace_back(v);
-  };
-  for (int i = 0; i < x.size(); ++i) add(a[i], x[i]);
-  if (y != nullptr) add(-1, *y);
-  // Normalise to = , <= or != .
-  bool negate = r == IRT_GQ || r == IRT_GR;
-  if (r == IRT_LE) c -= 1;
-  if (r == IRT_GR) c += 1;
-  if (negate) {
-    c = -c;
-    for (int& k : ca) k = -k;
-  }
-  int n = 0;
-  for (std::size_t i = 0; i < ca.size(); ++i)
-    if (ca[i] != 0) {
-      ca[n] = ca[i];
-      cv[n++] = cv[i];
-    }
-  if (n == 0) {
-    bool ok = r == IRT_EQ ? c == 0 : r == IRT_NQ ? c != 0 : 0 <= c;
-    if (!ok) home.fail();
+  Int::Linear::Normalised l = Int::Linear::normalise(a, x, r, c, y, "Int::linear");
+  if (l.x.empty()) {
+    if (!l.holds()) home.fail();
     return;
   }
-  ViewArray<Int::IntView> v(s, n);
-  int* k = s.alloc<int>(n);
-  for (int i = 0; i < n; ++i) {
-    v[i] = cv[static_cast<std::size_t>(i)];
-    k[i] = ca[static_cast<std::size_t>(i)];
-  }
-  if (r == IRT_NQ)
-    (void)new (home) Int::Linear::LinNq(home, v, k, c);
+  ViewArray<Int::IntView> v = l.views(home);
+  int* k = l.coefficients(home);
+  if (l.r == IRT_NQ)
+    (void)new (home) Int::Linear::LinNq(home, v, k, l.c);
   else
-    (void)new (home) Int::Linear::Lin(home, v, k, c, r == IRT_EQ);
+    (void)new (home) Int::Linear::Lin(home, v, k, l.c, l.r == IRT_EQ);
 }
 }  // namespace
 

@@ -263,58 +263,18 @@ void decide(Home home, bool truth, Reify rf) {
 
 void post_linear(Home home, const IntArgs& a, const IntVarArgs& x, IntRelType r, long long c, const IntVar* y,
                  Reify rf) {
-  if (a.size() != x.size()) throw Int::ArgumentSizeMismatch("Int::linear");
-  for (int ai : a) Int::Limits::check(ai, "Int::linear");
+  Int::Linear::check(a, x, r, "Int::linear");
   check_reify(r, rf, "Int::linear");
   if (home.failed()) return;
   PostInfo pi(home);
-  std::vector<long long> ca;
-  std::vector<Int::IntView> cv;
-  auto add = [&](long long k, const IntVar& v) {
-    if (k == 0) return;
-    if (v.assigned()) {
-      c -= k * v.val();
-      return;
-    }
-    for (std::size_t i = 0; i < cv.size(); ++i)
-      if (cv[i].varimp() == v.varimp()) {
-        ca[i] += k;
-        return;
-      }
-    ca.push_back(k);
-    cv.emplace_back(v);
-  };
-  for (int i = 0; i < x.size(); ++i) add(a[i], x[i]);
-  if (y != nullptr) add(-1, *y);
-  // Normalise to =, != or <= .
-  if (r == IRT_LE) {
-    r = IRT_LQ;
-    c -= 1;
-  } else if (r == IRT_GQ || r == IRT_GR) {
-    if (r == IRT_GR) c += 1;
-    r = IRT_LQ;
-    c = -c;
-    for (long long& k : ca) k = -k;
-  }
-  std::vector<int> keep;
-  for (std::size_t i = 0; i < ca.size(); ++i) {
-    if (ca[i] == 0) continue;
-    Int::Limits::check(ca[i], "Int::linear");
-    keep.push_back(static_cast<int>(i));
-  }
-  Space& s = home;
-  int n = static_cast<int>(keep.size());
-  if (n == 0) {
-    decide(home, Int::Reif::compare(0, r, c), rf);
+  Int::Linear::Normalised l = Int::Linear::normalise(a, x, r, c, y, "Int::linear");
+  if (l.x.empty()) {
+    decide(home, l.holds(), rf);
     return;
   }
-  ViewArray<Int::IntView> v(s, n);
-  int* k = s.alloc<int>(n);
-  for (int i = 0; i < n; ++i) {
-    v[i] = cv[static_cast<std::size_t>(keep[static_cast<std::size_t>(i)])];
-    k[i] = static_cast<int>(ca[static_cast<std::size_t>(keep[static_cast<std::size_t>(i)])]);
-  }
-  (void)new (home) Int::Reif::ReLin(home, v, k, c, r, rf.var(), rf.mode());
+  ViewArray<Int::IntView> v = l.views(home);
+  int* k = l.coefficients(home);
+  (void)new (home) Int::Reif::ReLin(home, v, k, l.c, l.r, rf.var(), rf.mode());
 }
 
 }  // namespace

@@ -57,6 +57,17 @@ public:
   void post(Space& home, IntVarArray& x) override { element(home, IntVarArgs{x[1], x[0], x[2]}, x[0], x[2]); }
 };
 
+/// (x2, x3, x2)[x0] = x1: one variable twice in the array.
+class VarRepeated : public Test::Int::Test {
+public:
+  VarRepeated() : Test("Element::Var::Repeated", 4, -1, 2) {}
+  bool is_solution(const Assignment& x) const override {
+    const int a[3] = {x[2], x[3], x[2]};
+    return x[0] >= 0 && x[0] < 3 && a[x[0]] == x[1];
+  }
+  void post(Space& home, IntVarArray& x) override { element(home, IntVarArgs{x[2], x[3], x[2]}, x[0], x[1]); }
+};
+
 struct Create {
   Create() {
     new IntArray("Small", {3, -1, 3, 0, 2, -1}, IntSet(-2, 6));
@@ -65,6 +76,7 @@ struct Create {
     new VarArray(IntSet(-1, 2), "Small");
     new VarArray(IntSet({-1, 0, 2}), "Holes");
     new VarShared();
+    new VarRepeated();
   }
 } create;
 

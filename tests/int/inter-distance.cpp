@@ -13,10 +13,10 @@ using namespace Tarvane;
 using Test::Int::Assignment;
 
 std::string level(IntPropLevel ipl) {
-  switch (ipl & 12) {
-    case 4: return "Basic";
-    case 8: return "Advanced";
-    case 12: return "BasicAdvanced";
+  switch (ipl & IPL_BASIC_ADVANCED) {
+    case IPL_BASIC: return "Basic";
+    case IPL_ADVANCED: return "Advanced";
+    case IPL_BASIC_ADVANCED: return "BasicAdvanced";
     default: return "Default";
   }
 }
@@ -39,7 +39,7 @@ public:
         d(d) {
     // Filtering runs make the bounds consistent; at the basic level only
     // bounding runs happen.
-    if ((ipl & 12) != 4 && dom.ranges() == 1) consistency = BOUNDS_Z;
+    if (Int::advanced(ipl) && dom.ranges() == 1) consistency = BOUNDS_Z;
   }
   bool is_solution(const Assignment& x) const override { return spaced(x, x.size(), d); }
   void post(Space& home, IntVarArray& x) override { inter_distance(home, IntVarArgs(x), d, prop_level); }

@@ -1,6 +1,7 @@
 // Harness tests of linear relations over integer and Boolean variables: with a
 // constant right-hand side and with a variable one, plain and reified.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness/int.h"
@@ -120,6 +121,42 @@ private:
   bool var_;
 };
 
+/// sum a_i x_{v_i} irt rhs with variables repeated among the terms and, when
+/// rhs names a variable, on the right-hand side as well (else rhs is 0).
+class LinearShared : public Test::Int::Test {
+public:
+  LinearShared(const char* label, std::vector<int> a, std::vector<int> v, int rhs, IntRelType irt, IntPropLevel ipl)
+      : Test(std::string("Linear::Shared::") + label + "::" + str(irt) + "::" + str(ipl), 2, -2, 2, true, ipl),
+        a_(std::move(a)), v_(std::move(v)), rhs_(rhs), irt_(irt) {}
+  bool is_solution(const Assignment& x) const override {
+    long long s = 0;
+    for (std::size_t i = 0; i < a_.size(); i++) s += static_cast<long long>(a_[i]) * x[v_[i]];
+    return cmp(s, irt_, rhs_ < 0 ? 0 : x[rhs_]);
+  }
+  void post(Space& home, IntVarArray& x) override {
+    if (rhs_ < 0)
+      linear(home, IntArgs(a_), terms(x), irt_, 0, prop_level);
+    else
+      linear(home, IntArgs(a_), terms(x), irt_, x[rhs_], prop_level);
+  }
+  void post(Space& home, IntVarArray& x, Reify r) override {
+    if (rhs_ < 0)
+      linear(home, IntArgs(a_), terms(x), irt_, 0, r, prop_level);
+    else
+      linear(home, IntArgs(a_), terms(x), irt_, x[rhs_], r, prop_level);
+  }
+
+private:
+  IntVarArgs terms(IntVarArray& x) const {
+    IntVarArgs t;
+    for (int i : v_) t << x[i];
+    return t;
+  }
+  std::vector<int> a_, v_;
+  int rhs_;
+  IntRelType irt_;
+};
+
 struct Create {
   Create() {
     const std::vector<std::vector<int>> coefficient_sets = {{1, 1}, {2, -3}, {1, 1, 1}, {-1, 2, 1}};
@@ -135,6 +172,11 @@ struct Create {
       new LinearBool({2, -1, 3}, irt, 1, false);
       new LinearBool({1, -2}, irt, 0, true);
     }
+    for (IntRelType irt : Test::Int::IntRelTypes::irts)
+      for (IntPropLevel ipl : {IPL_BND, IPL_DOM}) {
+        new LinearShared("Twice", {1, 2, 1}, {0, 1, 0}, -1, irt, ipl);
+        new LinearShared("Cancelling", {2, 1, -2}, {0, 1, 0}, 1, irt, ipl);
+      }
     // Larger sums for manual sweeps.
     for (IntRelType irt : Test::Int::IntRelTypes::irts)
       new LinearInt({3, -2, 1, 1}, irt, 2, IPL_BND, IntSet(-3, 3), ::Test::TestTags::SWEEP);

@@ -217,6 +217,24 @@ TEST(BooleanLinear, ChecksItsArgumentsBeforePostingAnything) {
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(m.b[i].one());
 }
 
+// Repeated variables are merged at posting; a merged coefficient beyond the
+// integer limits is refused like a given one (it used to wrap around in the
+// plain post), while one that cancels to 0 leaves only the constant.
+TEST(Linear, MergedCoefficientsStayWithinTheLimits) {
+  const int big = Int::Limits::max;
+  Model m({IntSet(-2, 2), IntSet(-2, 2)}, 1);
+  IntVarArgs xx{m.x[0], m.x[0]};
+  EXPECT_THROW(linear(m, IntArgs{big, big}, xx, IRT_EQ, 0), Int::OutOfLimits);
+  EXPECT_THROW(linear(m, IntArgs{-big, -big}, xx, IRT_LQ, m.x[1]), Int::OutOfLimits);
+  EXPECT_THROW(linear(m, IntArgs{big, big}, xx, IRT_GR, 0, Reify(m.b[0])), Int::OutOfLimits);
+  EXPECT_EQ(m.propagators(), 0u);
+  linear(m, IntArgs{big, -big, 1}, IntVarArgs{m.x[0], m.x[0], m.x[1]}, IRT_GQ, 2);
+  linear(m, IntArgs{big, -big}, xx, IRT_EQ, 0, Reify(m.b[0]));
+  ASSERT_NE(m.status(), SS_FAILED);
+  EXPECT_EQ(m.x[1].val(), 2);
+  EXPECT_TRUE(m.b[0].one());
+}
+
 TEST(Arithmetic, AgainstBruteForce) {
   const IntSet s(-4, 4), w(-3, 3);
   std::vector<Case> cases = {

@@ -484,6 +484,15 @@ std::vector<Row> reifiedRows() {
       rows.push_back({"x + y z " + n, {{-2, 2}, {-2, 2}, {-2, 2}}, 1,
                       [=](Model& m) { linear(m, m.xs({0, 1}), r, m.x[2], Reify(m.b[0], md)); },
                       [=](const Tuple& t) { return reified(holds(t[0] + t[1], r, t[2]), t[3], md); }});
+      // One variable on both sides.
+      rows.push_back({"x x " + n, {{-2, 2}}, 1, [=](Model& m) { rel(m, m.x[0], r, m.x[0], Reify(m.b[0], md)); },
+                      [=](const Tuple& t) { return reified(holds(t[0], r, t[0]), t[1], md); }});
+      rows.push_back({"x + y x " + n, {{-2, 2}, {-2, 2}}, 1,
+                      [=](Model& m) { linear(m, m.xs({0, 1}), r, m.x[0], Reify(m.b[0], md)); },
+                      [=](const Tuple& t) { return reified(holds(t[0] + t[1], r, t[0]), t[2], md); }});
+      rows.push_back({"b0 + b0 + b1 1 " + n, {}, 3,
+                      [=](Model& m) { linear(m, m.bs({0, 0, 1}), r, 1, Reify(m.b[2], md)); },
+                      [=](const Tuple& t) { return reified(holds(2 * t[0] + t[1], r, 1), t[2], md); }});
       rows.push_back({"x + x - y c (repeated) " + n, {{-2, 2}, {-3, 3}}, 1,
                       [=](Model& m) { linear(m, IntArgs{1, 1, -1}, m.xs({0, 0, 1}), r, 0, Reify(m.b[0], md)); },
                       [=](const Tuple& t) { return reified(holds(2 * t[0] - t[1], r, 0), t[2], md); }});
@@ -605,6 +614,20 @@ std::vector<Row> distinctRows() {
                     [](const Tuple&) { return false; }});
     rows.push_back({"distinct " + n + " x, y, x", {{-2, 2}, {-2, 2}}, 0,
                     [=](Model& m) { distinct(m, m.xs({0, 1, 0}), ipl); }, [](const Tuple&) { return false; }, l});
+    // One variable seen through several views under different offsets: no
+    // consistency is claimed for such arrays, but every fixpoint must be one.
+    rows.push_back({"distinct " + n + " c, c - 3, a - 3, b", {{-1, 3}, {-1, 3}, {-1, 3}}, 0,
+                    [=](Model& m) { distinct(m, IntArgs{0, -3, -3, 0}, m.xs({2, 2, 0, 1}), ipl); },
+                    [](const Tuple& t) { return alldiff({t[2], t[2] - 3, t[0] - 3, t[1]}); }});
+    rows.push_back({"distinct " + n + " a - 2, b - 1, c, c - 2", {{-1, 3}, {-1, 3}, {-1, 3}}, 0,
+                    [=](Model& m) { distinct(m, IntArgs{-2, -1, 0, -2}, m.xs({0, 1, 2, 2}), ipl); },
+                    [](const Tuple& t) { return alldiff({t[0] - 2, t[1] - 1, t[2], t[2] - 2}); }});
+    rows.push_back({"distinct " + n + " x, x + 2, y + 1, z, y + 3, x + 4", {{-2, 4}, {-2, 4}, {-2, 4}}, 0,
+                    [=](Model& m) { distinct(m, IntArgs{0, 2, 1, 0, 3, 4}, m.xs({0, 0, 1, 2, 1, 0}), ipl); },
+                    [](const Tuple& t) { return alldiff({t[0], t[0] + 2, t[1] + 1, t[2], t[1] + 3, t[0] + 4}); }});
+    rows.push_back({"distinct " + n + " x, y - 1, x - 1, y + 1 (wide)", {{-60, 60, 20}, {-60, 60, 20}}, 0,
+                    [=](Model& m) { distinct(m, IntArgs{0, -1, -1, 1}, m.xs({0, 1, 0, 1}), ipl); },
+                    [](const Tuple& t) { return alldiff({t[0], t[1] - 1, t[0] - 1, t[1] + 1}); }});
   }
   return rows;
 }
@@ -641,6 +664,21 @@ std::vector<Row> elementRows() {
        [](Model& m) { element(m, m.xs({0, 1, 2}), m.x[3], m.x[3]); },
        [](const Tuple& t) { return t[3] >= 0 && t[3] < 3 && t[static_cast<std::size_t>(t[3])] == t[3]; },
        Level::Domain, {3}},
+      // One variable twice in the array, and also as the result.
+      {"element (a, a, b) x y", {{-2, 2}, {-2, 2}, {-1, 3}, {-2, 2}}, 0,
+       [](Model& m) { element(m, m.xs({0, 0, 1}), m.x[2], m.x[3]); },
+       [](const Tuple& t) {
+         const int a[] = {t[0], t[0], t[1]};
+         return t[2] >= 0 && t[2] < 3 && a[t[2]] == t[3];
+       },
+       Level::Domain, {2, 3}},
+      {"element (a, y, a) x y", {{-2, 2}, {-1, 3}, {-2, 2}}, 0,
+       [](Model& m) { element(m, m.xs({0, 2, 0}), m.x[1], m.x[2]); },
+       [](const Tuple& t) {
+         const int a[] = {t[0], t[2], t[0]};
+         return t[1] >= 0 && t[1] < 3 && a[t[1]] == t[2];
+       },
+       Level::Domain, {1, 2}},
       // Index and result shared with the array: y = (a0, x, y)[x].
       {"element (a0, x, y) x y", {{-1, 3}, {-1, 3}, {-1, 3}}, 0,
        [](Model& m) { element(m, m.xs({0, 1, 2}), m.x[1], m.x[2]); },
@@ -826,6 +864,12 @@ const Fixture fixtures[] = {
     // Two-input operations on one variable twice: b0 = (b0 -> b1) needs
     // b0 = b1 = 1, which enumerating the views independently did not see.
     {"b0 imp b1 = b0", {{0, 1}, {0, 1}}, {{0, 1}, {1}}},
+    // A value removed from one view assigned the variable that another view
+    // already passed by the scan shows: that view was never revisited.
+    {"distinct val c, c - 3, a - 3, b", {{0}, {0, 1}, {0, 1}}, {{0}, {0, 1}, {0, 1}}},
+    // Pruning one view of c changes another: the matching must run again.
+    {"distinct dom a - 2, b - 1, c, c - 2", {{0, 1}, {0, 1}, {0, 1, 2}}, {{0, 1}, {0, 1}, {0, 1, 2}}},
+    {"distinct bnd a - 2, b - 1, c, c - 2", {{0, 1}, {0, 1}, {0, 1, 2}}, {{0, 1}, {0, 1}, {0, 1, 2}}},
 };
 
 std::vector<Row> allRows();
@@ -839,6 +883,35 @@ TEST(PropagationAudit, Fixtures) {
     Audit a(*r, seed++);
     a.check(f.d2, f.d1);
     EXPECT_TRUE(a.ok()) << f.row;
+  }
+}
+
+// The smallest arrays on which views of one variable under different offsets
+// left work after status(): (c, c - 3, a - 3, b) needs value propagation to
+// revisit a view the scan had passed, (a - 2, b - 1, c, c - 2) a second
+// matching after c lost 0. One status() must reach what these domains allow.
+TEST(PropagationAudit, RepeatedVariableReachesFixpoint) {
+  struct Case {
+    IntPropLevel ipl;
+    std::vector<int> offsets, vars;  // vars: 0 = a, 1 = b, 2 = c
+    Doms d, expected;
+  };
+  const Doms first{{0}, {0, 1}, {0, 1}}, firstSolved{{0}, {0}, {1}};
+  const Doms second{{0, 1}, {0, 1}, {0, 1, 2}}, secondSolved{{0}, {0, 1}, {1, 2}};
+  const Case cases[] = {
+      {IPL_VAL, {0, -3, -3, 0}, {2, 2, 0, 1}, first, firstSolved},
+      {IPL_BND, {0, -3, -3, 0}, {2, 2, 0, 1}, first, firstSolved},
+      {IPL_DOM, {0, -3, -3, 0}, {2, 2, 0, 1}, first, firstSolved},
+      {IPL_BND, {-2, -1, 0, -2}, {0, 1, 2, 2}, second, secondSolved},
+      {IPL_DOM, {-2, -1, 0, -2}, {0, 1, 2, 2}, second, secondSolved},
+  };
+  for (const Case& k : cases) {
+    Model m(k.d, 3);
+    IntVarArgs x;
+    for (int i : k.vars) x << m.x[i];
+    distinct(m, IntArgs(static_cast<int>(k.offsets.size()), k.offsets.data()), x, k.ipl);
+    ASSERT_NE(m.status(), SS_FAILED);
+    EXPECT_EQ(show(m.doms()), show(k.expected)) << "level " << k.ipl << " on " << show(k.d);
   }
 }
 
