@@ -84,8 +84,6 @@ public:
   /// Writes every entry as a MiniZinc data assignment.
   void dzn(std::ostream& out) const;
 
-  const DataImpl& impl() const { return *impl_; }
-
 private:
   std::shared_ptr<const DataImpl> impl_;
 };
@@ -114,8 +112,6 @@ public:
   Data catalog(const std::string& path, const Params& params = Params()) const;
   Data catalog_text(const std::string& text, const std::string& name,
                     const Params& params = Params()) const;
-
-  const SpecImpl& impl() const { return *impl_; }
 
 private:
   std::shared_ptr<const SpecImpl> impl_;

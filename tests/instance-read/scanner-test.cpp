@@ -94,14 +94,15 @@ TEST(ReadScanner, CommentAndStopPrefixes) {
 TEST(ReadScanner, TypedValues) {
   struct Case {
     const char* input;
-    int kind;
+    BaseKind kind;
     bool ok;
-    int type;
+    ElementType type;
   } cases[] = {
-      {"1e5", KindInt, false, 0}, {"1e5", KindNum, true, 1},    {"+3", KindInt, true, 0},
-      {"2.5", KindFloat, true, 1}, {"inf", KindFloat, false, 0}, {"nan", KindNum, false, 0},
-      {"1e999", KindFloat, false, 0}, {"abc", KindWord, true, 2}, {"-.5e-3", KindFloat, true, 1},
-      {"3", KindFloat, true, 1},
+      {"1e5", BaseKind::Int, false, ElementType::Int},       {"1e5", BaseKind::Num, true, ElementType::Float},
+      {"+3", BaseKind::Int, true, ElementType::Int},         {"2.5", BaseKind::Float, true, ElementType::Float},
+      {"inf", BaseKind::Float, false, ElementType::Int},     {"nan", BaseKind::Num, false, ElementType::Int},
+      {"1e999", BaseKind::Float, false, ElementType::Int},   {"abc", BaseKind::Word, true, ElementType::String},
+      {"-.5e-3", BaseKind::Float, true, ElementType::Float}, {"3", BaseKind::Float, true, ElementType::Float},
   };
   for (const Case& c : cases) {
     Scanner sc(c.input, "in");
@@ -116,7 +117,7 @@ TEST(ReadScanner, TypedValues) {
   }
   Scanner rest("  key value  \t\r\nnext", "in");
   ScannedValue v;
-  ASSERT_TRUE(rest.readValue(KindRest, v));
+  ASSERT_TRUE(rest.readValue(BaseKind::Rest, v));
   EXPECT_EQ(v.s, "key value");
   EXPECT_EQ(rest.current(), '\n');
 }

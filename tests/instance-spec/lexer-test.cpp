@@ -1,4 +1,5 @@
 // Lexer: token kinds, values, lines and glue, and the four lexical errors.
+#include "instance/number.h"
 #include "instance/spec/lexer.h"
 
 #include "spec-test-util.h"
