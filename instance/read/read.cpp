@@ -5,6 +5,7 @@
 
 #include <unordered_set>
 
+#include "instance/escape.h"
 #include "instance/read/execute.h"
 #include "instance/read/state.h"
 
@@ -48,7 +49,7 @@ std::shared_ptr<const DataImpl> read_instance(const SpecImpl& spec, std::string_
   if (!state.ignoreTrailing && !state.instances.readingStopped) {
     state.scanner.skipBlanks();
     if (!state.scanner.atEnd())
-      state.raise("unexpected input after the end of the spec: " + std::string(state.scanner.restOfLine()));
+      state.raise("unexpected input after the end of the spec: " + escaped(state.scanner.restOfLine()));
   }
 
   auto result = std::make_shared<DataImpl>();

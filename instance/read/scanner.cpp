@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "instance/escape.h"
 #include "instance/number.h"
 
 namespace Tarvane::Instance {
@@ -248,20 +249,6 @@ std::string_view Scanner::restOfLine() const {
   return input_.substr(pos_, end - pos_);
 }
 
-std::string Scanner::quote(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 2);
-  out += '\'';
-  for (char c : text) {
-    if (c == '\t')
-      out += "\\t";
-    else if (c == '\n')
-      out += "\\n";
-    else
-      out += c;
-  }
-  out += '\'';
-  return out;
-}
+std::string Scanner::quote(std::string_view text) { return quote_found(text); }
 
 }  // namespace Tarvane::Instance

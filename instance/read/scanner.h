@@ -70,7 +70,9 @@ public:
   /// The position is at the end of the input or on a newline byte.
   bool atLineEnd() const { return pos_ >= input_.size() || input_[pos_] == '\n'; }
 
-  /// 'TEXT' with tabs written as \t and newlines as \n.
+  /// 'TEXT' with every control byte, DEL and stray byte above 127 escaped
+  /// (tab as \t, newline as \n, NUL as \0, others as \xHH), so that found
+  /// input never cuts a message short or reaches a terminal raw.
   static std::string quote(std::string_view text);
 
   InputPos position() const { return {pos_, line_, lineStart_}; }

@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "instance/escape.h"
 #include "instance/number.h"
 #include "kernel/exception.h"
 
@@ -81,7 +82,8 @@ std::vector<Token> tokenize(std::string_view text, std::int32_t firstLine) {
             case 'n': t.text += '\n'; break;
             case 't': t.text += '\t'; break;
             default:
-              compile_error(line, std::string("unknown escape '\\") + e + "' in string (use \\n, \\t, \\\\, or \\\")");
+              compile_error(line, "unknown escape '\\" + escaped(std::string_view(&e, 1)) +
+                                      "' in string (use \\n, \\t, \\\\, or \\\")");
           }
           i += 2;
           continue;
@@ -136,7 +138,7 @@ std::vector<Token> tokenize(std::string_view text, std::int32_t firstLine) {
       }
       if (t.text.empty()) {
         if (singleSymbols.find(static_cast<char>(c)) == std::string_view::npos)
-          compile_error(line, std::string("unexpected character '") + static_cast<char>(c) + "'");
+          compile_error(line, "unexpected character '" + escaped(text.substr(i, 1)) + "'");
         t.text = std::string(1, static_cast<char>(c));
       }
       i += t.text.size();
@@ -153,7 +155,7 @@ std::vector<Token> tokenize(std::string_view text, std::int32_t firstLine) {
 
 std::string describe(const Token& token) {
   switch (token.kind) {
-    case TokenKind::String: return "\"" + token.text + "\"";
+    case TokenKind::String: return "\"" + escaped(token.text) + "\"";
     case TokenKind::End: return "end of spec";
     default: return "'" + token.text + "'";
   }

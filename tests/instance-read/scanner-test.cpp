@@ -134,3 +134,24 @@ TEST(ReadScanner, LinesAndQuote) {
   EXPECT_EQ(sc.position().offset - sc.position().lineStart, 2u);
   EXPECT_EQ(Scanner::quote("a\tb\nc"), "'a\\tb\\nc'");
 }
+
+// Quoted input never holds a byte that could cut a message short or act on a
+// terminal; well-formed UTF-8 stays readable.
+TEST(ReadScanner, QuoteEscapesWhatIsNotPrintable) {
+  const struct {
+    std::string text;
+    const char* quoted;
+  } cases[] = {
+      {std::string("a\0b", 3), "'a\\0b'"},
+      {"\x7f\x01\x1b[31m\r", "'\\x7f\\x01\\x1b[31m\\r'"},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x99\x82", "'caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x99\x82'"},
+      {"\xc2\x9b", "'\\xc2\\x9b'"},          // a C1 control character (CSI) in UTF-8
+      {"\x9b", "'\\x9b'"},                      // a lone byte above 127
+      {"\xc0\xaf", "'\\xc0\\xaf'"},          // overlong
+      {"\xed\xa0\x80", "'\\xed\\xa0\\x80'"},  // surrogate
+      {"\xf4\x90\x80\x80", "'\\xf4\\x90\\x80\\x80'"},  // beyond U+10FFFF
+      {"\xe2\x82", "'\\xe2\\x82'"},          // truncated
+      {"\\", "'\\'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Scanner::quote(c.text), c.quoted) << c.quoted;
+}
