@@ -95,10 +95,7 @@ TEST(SpecLexer, Errors) {
       {"tokens \"a\" \"\x1b[2J\\n\xe2\x82\xac\x80\"",
        "t:1: expected a statement, found \"\\x1b[2J\\n\xe2\x82\xac\\x80\""},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(SpecTest::error_of(c.text), c.expected);
-  }
+  SpecTest::expect_outcomes(cases);
   EXPECT_EQ(SpecTest::error_of(std::string("x: int\n\0y", 9)), "t:2: unexpected character '\\0'");
 }
 

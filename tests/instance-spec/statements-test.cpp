@@ -179,10 +179,7 @@ TEST(SpecStatements, Errors) {
       {"repeat 1 { each 2 }", "t:1: expected a name for each record, found '2'"},
       {"x int", "t:1: unknown statement 'x'"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(SpecTest::error_of(c.text), c.expected);
-  }
+  SpecTest::expect_outcomes(cases);
 }
 
 // An error about a construct is reported at the construct's line, even when
@@ -205,10 +202,7 @@ TEST(SpecStatements, ErrorsAtTheLineOfTheConstruct) {
       {"check all(_\nin 1: 1)", "t:1: '_' cannot be bound"},
       {"check all(x in 1: all(x\nin 1: 1))", "t:1: 'x' is already bound by an enclosing comprehension"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(SpecTest::error_of(c.text), c.expected);
-  }
+  SpecTest::expect_outcomes(cases);
 }
 
 TEST(SpecStatements, ValidPlacements) {

@@ -89,10 +89,7 @@ TEST(SpecTypes, Errors) {
       {"g[2][2]: alphabet \"ab\" strip x", "t:1: expected symbols to strip (a string), found 'x'"},
       {"x: ", "t:1: expected an expression, found end of spec"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(SpecTest::error_of(c.text), c.expected);
-  }
+  SpecTest::expect_outcomes(cases);
 }
 
 }  // namespace
