@@ -77,7 +77,7 @@ const std::string& Data::name(int i) const {
 
 bool Data::has(const std::string& name) const { return impl_->find(name) != nullptr; }
 
-int Data::type(const std::string& name) const { return entry(*impl_, name).value.type; }
+int Data::type(const std::string& name) const { return static_cast<int>(entry(*impl_, name).value.type); }
 
 int Data::depth(const std::string& name) const { return entry(*impl_, name).value.depth; }
 
@@ -90,7 +90,7 @@ int Data::size(const std::string& name, const IntArgs& index) const {
 std::int64_t Data::integer(const std::string& name, const IntArgs& index) const {
   const Entry& e = entry(*impl_, name);
   int leaf = leaf_at(e, index);
-  if (e.value.type != TypeInt) throw Error(quoted_path(name, index) + " is not an integer");
+  if (e.value.type != ElementType::Int) throw Error(quoted_path(name, index) + " is not an integer");
   return e.value.ints[leaf];
 }
 
@@ -98,8 +98,8 @@ double Data::number(const std::string& name, const IntArgs& index) const {
   const Entry& e = entry(*impl_, name);
   int leaf = leaf_at(e, index);
   switch (e.value.type) {
-    case TypeInt: return static_cast<double>(e.value.ints[leaf]);
-    case TypeFloat: return e.value.floats[leaf];
+    case ElementType::Int: return static_cast<double>(e.value.ints[leaf]);
+    case ElementType::Float: return e.value.floats[leaf];
     default: throw Error(quoted_path(name, index) + " is not a number");
   }
 }
@@ -107,7 +107,7 @@ double Data::number(const std::string& name, const IntArgs& index) const {
 const std::string& Data::text(const std::string& name, const IntArgs& index) const {
   const Entry& e = entry(*impl_, name);
   int leaf = leaf_at(e, index);
-  if (e.value.type != TypeString) throw Error(quoted_path(name, index) + " is not a string");
+  if (e.value.type != ElementType::String) throw Error(quoted_path(name, index) + " is not a string");
   return e.value.strings[leaf];
 }
 
@@ -115,7 +115,7 @@ IntArgs Data::ints(const std::string& name, const IntArgs& index) const {
   const Entry& e = entry(*impl_, name);
   Place p = array_at(e, index);
   const Value& v = e.value;
-  if (v.type != TypeInt) {
+  if (v.type != ElementType::Int) {
     if (v.leafCount() > 0) throw Error(quoted_path(name, index) + " does not contain integers");
     return IntArgs();
   }
@@ -135,7 +135,7 @@ DoubleArgs Data::numbers(const std::string& name, const IntArgs& index) const {
   const Entry& e = entry(*impl_, name);
   Place p = array_at(e, index);
   const Value& v = e.value;
-  if (v.type == TypeString) {
+  if (v.type == ElementType::String) {
     if (v.leafCount() > 0) throw Error(quoted_path(name, index) + " does not contain numbers");
     return DoubleArgs();
   }
@@ -143,7 +143,7 @@ DoubleArgs Data::numbers(const std::string& name, const IntArgs& index) const {
   DoubleArgs r;
   r.reserve(last - first);
   for (int i = first; i < last; ++i)
-    r.push_back(v.type == TypeInt ? static_cast<double>(v.ints[i]) : v.floats[i]);
+    r.push_back(v.type == ElementType::Int ? static_cast<double>(v.ints[i]) : v.floats[i]);
   return r;
 }
 

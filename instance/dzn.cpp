@@ -84,8 +84,8 @@ namespace {
 
 void write_leaf(std::ostream& out, const Value& v, int i) {
   switch (v.type) {
-    case TypeInt: out << v.ints[i]; break;
-    case TypeFloat: out << dzn_float(v.floats[i]); break;
+    case ElementType::Int: out << v.ints[i]; break;
+    case ElementType::Float: out << dzn_float(v.floats[i]); break;
     default: out << dzn_string(v.strings[i]); break;
   }
 }
@@ -117,8 +117,8 @@ void write_nested(std::ostream& out, const Value& v, int k, int j) {
   out << ']';
 }
 
-const char* type_word(int type) {
-  return type == TypeInt ? "int" : type == TypeFloat ? "float" : "string";
+const char* type_word(ElementType type) {
+  return type == ElementType::Int ? "int" : type == ElementType::Float ? "float" : "string";
 }
 
 }  // namespace

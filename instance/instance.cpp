@@ -2,9 +2,11 @@
 // that do not depend on the spec compiler or the reading engine.
 #include "instance/instance.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <vector>
 
 
@@ -76,27 +78,57 @@ const std::string& Params::name(int i) const {
   return impl_->names[static_cast<std::size_t>(i)];
 }
 
-std::string read_file(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw Error(path + ": is a directory");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Error(path + ": cannot open file");
+namespace {
+
+/// Closes a descriptor on every way out of read_file.
+struct FileDescriptor {
+  int fd;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+/// Refuses what a read cannot end on: only regular files and pipes qualify
+/// (a device such as /dev/zero or a terminal would be read until memory runs
+/// out or forever).
+void check_kind(const std::string& path, mode_t mode) {
+  if (S_ISDIR(mode)) throw Error(path + ": is a directory");
+  if (!S_ISREG(mode) && !S_ISFIFO(mode)) throw Error(path + ": is not a regular file or a pipe");
+}
+
+}  // namespace
+
+std::string read_file(const std::string& path, std::size_t limit) {
+  // The kind is tested before opening, so that opening has no effect on a
+  // device, and again on the open file, which is what is read.
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) throw Error(path + ": cannot open file");
+  check_kind(path, info.st_mode);
+  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0) throw Error(path + ": cannot open file");
+  if (::fstat(file.fd, &info) != 0) throw Error(path + ": cannot read file");
+  check_kind(path, info.st_mode);
+  const std::string tooLarge = path + ": is too large (more than " + std::to_string(limit) + " bytes)";
   // Sized once from the file so that a large instance is held once, not
   // copied through a doubling buffer; anything beyond the size (a file that
-  // grows while it is read, or one whose size is not known) is appended.
+  // grows while it is read, a pipe, a file whose size is not known) is
+  // appended, never past the limit.
   std::string text;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (!ec && size > 0) {
-    text.resize(static_cast<std::size_t>(size));
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+  if (S_ISREG(info.st_mode) && info.st_size > 0) {
+    if (static_cast<std::uintmax_t>(info.st_size) > limit) throw Error(tooLarge);
+    text.reserve(static_cast<std::size_t>(info.st_size) + 1);
   }
-  if (in.good()) {
-    char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-      text.append(buffer, static_cast<std::size_t>(in.gcount()));
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw Error(path + ": cannot read file");
+    }
+    if (n == 0) break;
+    if (static_cast<std::size_t>(n) > limit - text.size()) throw Error(tooLarge);
+    text.append(buffer, static_cast<std::size_t>(n));
   }
-  if (in.bad()) throw Error(path + ": cannot read file");
   return text;
 }
 

@@ -8,6 +8,7 @@
 // spec/, the value model behind Data in value.h and the MiniZinc writer in dzn.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -84,8 +85,6 @@ public:
   /// Writes every entry as a MiniZinc data assignment.
   void dzn(std::ostream& out) const;
 
-  const DataImpl& impl() const { return *impl_; }
-
 private:
   std::shared_ptr<const DataImpl> impl_;
 };
@@ -115,14 +114,18 @@ public:
   Data catalog_text(const std::string& text, const std::string& name,
                     const Params& params = Params()) const;
 
-  const SpecImpl& impl() const { return *impl_; }
-
 private:
   std::shared_ptr<const SpecImpl> impl_;
 };
 
-/// Reads a whole file byte for byte; Error PATH ": is a directory" or
-/// PATH ": cannot open file" when it cannot.
-std::string read_file(const std::string& path);
+/// The most bytes one file read may hold (1 GiB).
+inline constexpr std::size_t maxFileBytes = std::size_t{1} << 30;
+
+/// Reads a whole regular file or pipe byte for byte. Errors: PATH ": is a
+/// directory", PATH ": is not a regular file or a pipe" (a device such as
+/// /dev/zero would never end), PATH ": cannot open file", PATH ": cannot read
+/// file", and PATH ": is too large (more than LIMIT bytes)" once more than
+/// `limit` bytes arrive.
+std::string read_file(const std::string& path, std::size_t limit = maxFileBytes);
 
 }  // namespace Tarvane::Instance

@@ -8,29 +8,29 @@ namespace Tarvane::Instance {
 
 Value Value::ofInt(std::int64_t v) {
   Value r;
-  r.type = TypeInt;
+  r.type = ElementType::Int;
   r.ints.push_back(v);
   return r;
 }
 
 Value Value::ofFloat(double v) {
   Value r;
-  r.type = TypeFloat;
+  r.type = ElementType::Float;
   r.floats.push_back(v);
   return r;
 }
 
 Value Value::ofString(std::string v) {
   Value r;
-  r.type = TypeString;
+  r.type = ElementType::String;
   r.strings.push_back(std::move(v));
   return r;
 }
 
 int Value::leafCount() const {
   switch (type) {
-    case TypeInt: return static_cast<int>(ints.size());
-    case TypeFloat: return static_cast<int>(floats.size());
+    case ElementType::Int: return static_cast<int>(ints.size());
+    case ElementType::Float: return static_cast<int>(floats.size());
     default: return static_cast<int>(strings.size());
   }
 }
@@ -73,8 +73,8 @@ Value sub_value(const Value& v, int k, int j) {
     last = v.starts[level][last];
   }
   switch (v.type) {
-    case TypeInt: r.ints.assign(v.ints.begin() + first, v.ints.begin() + last); break;
-    case TypeFloat: r.floats.assign(v.floats.begin() + first, v.floats.begin() + last); break;
+    case ElementType::Int: r.ints.assign(v.ints.begin() + first, v.ints.begin() + last); break;
+    case ElementType::Float: r.floats.assign(v.floats.begin() + first, v.floats.begin() + last); break;
     default: r.strings.assign(v.strings.begin() + first, v.strings.begin() + last); break;
   }
   finish_value(r);
@@ -82,12 +82,12 @@ Value sub_value(const Value& v, int k, int j) {
 }
 
 void promote_to_float(Value& v) {
-  if (v.type != TypeInt) return;
+  if (v.type != ElementType::Int) return;
   std::vector<double> converted(v.ints.begin(), v.ints.end());
   converted.insert(converted.end(), v.floats.begin(), v.floats.end());
   v.floats = std::move(converted);
   v.ints.clear();
-  v.type = TypeFloat;
+  v.type = ElementType::Float;
 }
 
 // Scopes of records hold a handful of names and are filled and cleared once
@@ -131,7 +131,7 @@ void DataImpl::clear() {
   index_.clear();
 }
 
-ValueBuilder::ValueBuilder(int type, int rowDepth) : rowDepth_(rowDepth), type_(type) {}
+ValueBuilder::ValueBuilder(ElementType type, int rowDepth) : rowDepth_(rowDepth), type_(type) {}
 
 bool ValueBuilder::holdsLeaves() const {
   return !ints_.empty() || !floats_.empty() || !strings_.empty();
@@ -164,12 +164,12 @@ void ValueBuilder::row(const Value& value) {
     if (!holdsLeaves()) {
       type_ = value.type;
     } else {
-      if ((type_ == TypeString) != (value.type == TypeString))
+      if ((type_ == ElementType::String) != (value.type == ElementType::String))
         throw ShapeError("mixes strings and numbers");
-      if (value.type == TypeFloat && type_ == TypeInt) {
+      if (value.type == ElementType::Float && type_ == ElementType::Int) {
         floats_.assign(ints_.begin(), ints_.end());
         ints_.clear();
-        type_ = TypeFloat;
+        type_ = ElementType::Float;
       }
     }
   }
@@ -182,10 +182,10 @@ void ValueBuilder::row(const Value& value) {
 
 void ValueBuilder::appendLeaves(const Value& value) {
   switch (type_) {
-    case TypeInt:
+    case ElementType::Int:
       ints_.insert(ints_.end(), value.ints.begin(), value.ints.end());
       break;
-    case TypeFloat:
+    case ElementType::Float:
       floats_.insert(floats_.end(), value.ints.begin(), value.ints.end());
       floats_.insert(floats_.end(), value.floats.begin(), value.floats.end());
       break;

@@ -17,13 +17,13 @@
 
 namespace Tarvane::Instance {
 
-/// Element type codes of a Value.
-inline constexpr int TypeInt = 0;
-inline constexpr int TypeFloat = 1;
-inline constexpr int TypeString = 2;
+/// Element type of a Value: the leaves of one value are all integers
+/// (64-bit), all floats (double) or all strings. Used by the data model, the
+/// reading engine and the spec compiler's declared entry types alike.
+enum class ElementType : std::int32_t { Int = 0, Float = 1, String = 2 };
 
 struct Value {
-  int type = TypeInt;
+  ElementType type = ElementType::Int;
   int depth = 0;
   /// sizes[k] holds the length of every level-k sub-array in row-major order;
   /// sizes[0] has exactly one element, the length of the whole array.
@@ -47,9 +47,6 @@ struct Value {
 /// Rebuilds every start list as the running sum of the matching size list
 /// followed by the total. Must run before a value is stored or walked.
 void finish_value(Value& v);
-
-/// Number of elements of sub-array j of level k of a finished value.
-inline int sub_size(const Value& v, int k, int j) { return v.sizes[k][j]; }
 
 /// The half-open leaf range below sub-array j of level k of a finished value
 /// (k == depth names leaf j itself).
@@ -103,7 +100,7 @@ class ValueBuilder {
 public:
   /// `type` and `rowDepth` are what the spec's analysis expects; they apply
   /// when no row is ever seen.
-  ValueBuilder(int type, int rowDepth);
+  ValueBuilder(ElementType type, int rowDepth);
 
   void row(const Value& value);
   void missing();
@@ -119,7 +116,7 @@ private:
   int repetitions_ = 0;
   int missingBefore_ = 0;
   int rowDepth_;
-  int type_;
+  ElementType type_;
   /// levels_[k] becomes sizes[k + 1] of the result (row depth lists).
   std::vector<std::vector<int>> levels_;
   std::vector<std::int64_t> ints_;

@@ -1,7 +1,10 @@
 // Composition of read errors (see diagnostics.h for the layout's purpose).
 #include "instance/read/diagnostics.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "instance/escape.h"
 
 namespace Tarvane::Instance {
 
@@ -28,14 +31,30 @@ std::string compose_diagnostic(const std::string& message, std::string_view inpu
   if (number.size() < 6) out.append(6 - number.size(), ' ');
   out += number;
   out += " | ";
+
+  // A line longer than the shown width is cut to a window around the byte at
+  // fault, so that the caret always points into what is shown: from the
+  // start when the byte is near it, else centred on the byte, else ending
+  // with the line.
+  const std::size_t at = pos.offset >= lineStart ? pos.offset - lineStart : 0;
+  std::size_t first = 0;
+  std::size_t last = text.size();
   if (text.size() > maxShownLine) {
-    out.append(text.substr(0, maxShownLine));
-    out += "...";
-  } else {
-    out.append(text);
+    first = at > maxShownLine / 2 ? at - maxShownLine / 2 : 0;
+    if (first > text.size() - maxShownLine) first = text.size() - maxShownLine;
+    last = first + maxShownLine;
   }
+  // Bytes are escaped as in quoted input (tabs kept), and the caret is placed
+  // under the escaped form of the byte at fault.
+  const std::size_t shownStart = out.size();
+  if (first > 0) out += "...";
+  append_escaped(out, text.substr(first, std::min(at, last) - first), true);
+  std::size_t caret = out.size() - shownStart;
+  if (at > last) caret += at - last;  // past the shown text (trailing blanks)
+  append_escaped(out, text.substr(std::min(at, last), last - std::min(at, last)), true);
+  if (last < text.size()) out += "...";
   out += "\n       | ";
-  out.append(column - 1, ' ');
+  out.append(caret, ' ');
   out += '^';
 
   if (!context.empty()) {

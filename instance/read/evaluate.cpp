@@ -6,8 +6,9 @@
 #include <string>
 #include <utility>
 
+#include "instance/read/evaluate.h"
+
 #include "instance/read/checked.h"
-#include "instance/read/state.h"
 
 namespace Tarvane::Instance {
 
@@ -59,7 +60,7 @@ public:
     bool keeps = e.kind == ExprKind::Name || e.kind == ExprKind::Field ||
                  (e.kind == ExprKind::Comprehension && e.text == "all") ||
                  (e.kind == ExprKind::Infix && (e.op == Op::And || e.op == Op::Or));
-    if (!keeps) s_.failureContexts.clear();
+    if (!keeps) s_.eval.failureContexts.clear();
     return r;
   }
 
@@ -102,8 +103,8 @@ EvalResult Evaluator::evalNode(const Expr& e) {
 
 EvalResult Evaluator::name(const Expr& e) {
   EvalResult r;
-  if (e.slot >= 0 && static_cast<std::size_t>(e.slot) < s_.slots.size() && s_.inCheck) {
-    const SlotState& slot = s_.slots[e.slot];
+  if (e.slot >= 0 && static_cast<std::size_t>(e.slot) < s_.eval.slots.size() && s_.eval.inCheck) {
+    const SlotState& slot = s_.eval.slots[e.slot];
     r.ref = slot.value ? slot.value : nullptr;
     if (!r.ref) s_.raise(q(e.text) + " is not defined yet");
     return r;
@@ -120,8 +121,8 @@ EvalResult Evaluator::prefix(const Expr& e) {
   }
   EvalResult a = eval(*e.children[0]);
   const Value& v = a.get();
-  if (v.depth == 0 && v.type == TypeFloat) return owned(Value::ofFloat(-v.floats[0]));
-  if (v.depth != 0 || v.type != TypeInt) s_.raise("'" + e.text + "' needs integers");
+  if (v.depth == 0 && v.type == ElementType::Float) return owned(Value::ofFloat(-v.floats[0]));
+  if (v.depth != 0 || v.type != ElementType::Int) s_.raise("'" + e.text + "' needs integers");
   std::int64_t r;
   if (!checked_sub(0, v.ints[0], r)) s_.raise("integer overflow in '-'");
   return int_result(r);
@@ -129,10 +130,10 @@ EvalResult Evaluator::prefix(const Expr& e) {
 
 EvalResult Evaluator::infix(const Expr& e) {
   if (e.op == Op::And || e.op == Op::Or) {
-    s_.failureContexts.clear();
+    s_.eval.failureContexts.clear();
     bool left = truthOf(*e.children[0]);
     if (e.op == Op::And ? !left : left) return int_result(left ? 1 : 0);
-    s_.failureContexts.clear();
+    s_.eval.failureContexts.clear();
     bool right = truthOf(*e.children[1]);
     return int_result(right ? 1 : 0);
   }
@@ -144,14 +145,14 @@ EvalResult Evaluator::infix(const Expr& e) {
   if (e.op >= Op::Eq && e.op <= Op::Ge) {
     if (a.depth != 0 || b.depth != 0) s_.raise("'" + op + "' compares single values, not arrays");
     int cmp;
-    if (a.type == TypeString || b.type == TypeString) {
+    if (a.type == ElementType::String || b.type == ElementType::String) {
       if (e.op != Op::Eq && e.op != Op::Ne) s_.raise("'" + op + "' compares numbers");
-      bool equal = a.type == TypeString && b.type == TypeString && a.strings[0] == b.strings[0];
+      bool equal = a.type == ElementType::String && b.type == ElementType::String && a.strings[0] == b.strings[0];
       return int_result((e.op == Op::Eq) == equal ? 1 : 0);
     }
-    if (a.type == TypeFloat || b.type == TypeFloat) {
-      double x = a.type == TypeFloat ? a.floats[0] : static_cast<double>(a.ints[0]);
-      double y = b.type == TypeFloat ? b.floats[0] : static_cast<double>(b.ints[0]);
+    if (a.type == ElementType::Float || b.type == ElementType::Float) {
+      double x = a.type == ElementType::Float ? a.floats[0] : static_cast<double>(a.ints[0]);
+      double y = b.type == ElementType::Float ? b.floats[0] : static_cast<double>(b.ints[0]);
       cmp = x < y ? -1 : (x > y ? 1 : 0);
     } else {
       cmp = a.ints[0] < b.ints[0] ? -1 : (a.ints[0] > b.ints[0] ? 1 : 0);
@@ -167,7 +168,7 @@ EvalResult Evaluator::infix(const Expr& e) {
     }
     return int_result(r ? 1 : 0);
   }
-  if (a.depth != 0 || a.type != TypeInt || b.depth != 0 || b.type != TypeInt)
+  if (a.depth != 0 || a.type != ElementType::Int || b.depth != 0 || b.type != ElementType::Int)
     s_.raise("'" + op + "' needs integers");
   std::int64_t x = a.ints[0], y = b.ints[0], r = 0;
   bool ok = true;
@@ -209,10 +210,10 @@ EvalResult Evaluator::index(const Expr& e) {
   const Value& a = ra.get();
   if (a.depth == 0) {
     std::string hint;
-    if (arrayExpr.kind == ExprKind::Name && arrayExpr.slot >= 0 && s_.inCheck) {
+    if (arrayExpr.kind == ExprKind::Name && arrayExpr.slot >= 0 && s_.eval.inCheck) {
       hint = ", which is one value of each record here; to index the records, ";
       const Statement* inner = nullptr;
-      for (const Statement* st : s_.currentCheck->slots[arrayExpr.slot].path) inner = st;
+      for (const Statement* st : s_.eval.currentCheck->slots[arrayExpr.slot].path) inner = st;
       if (inner && !inner->recordsName.empty())
         hint += "use '" + inner->recordsName + "[0]." + arrayExpr.text + "'";
       else
@@ -222,7 +223,7 @@ EvalResult Evaluator::index(const Expr& e) {
   }
   EvalResult ri = eval(*e.children[1]);
   const Value& iv = ri.get();
-  if (iv.depth != 0 || iv.type != TypeInt) s_.raise("an index must be an integer");
+  if (iv.depth != 0 || iv.type != ElementType::Int) s_.raise("an index must be an integer");
   std::int64_t i = iv.ints[0];
   int n = a.sizes[0][0];
   if (i < 0 || i >= n)
@@ -234,7 +235,7 @@ EvalResult Evaluator::index(const Expr& e) {
 }
 
 std::int64_t Evaluator::recordCount(const RecordRef& r) {
-  const Value* count = s_.lookup(hidden_count_name(r.repeat->repeatNumber));
+  const Value* count = s_.lookup(repeat_count_name(*r.repeat));
   if (!count) return 0;
   int level, sub;
   if (!descend(*count, r.path, level, sub) || level >= count->depth) return 0;
@@ -243,11 +244,11 @@ std::int64_t Evaluator::recordCount(const RecordRef& r) {
 
 RecordRef Evaluator::record(const Expr& e) {
   if (e.kind == ExprKind::Name) {
-    if (e.slot >= 0 && s_.inCheck && static_cast<std::size_t>(e.slot) < s_.slots.size())
-      return RecordRef{e.records, s_.slots[e.slot].indices};
-    for (auto it = s_.bindings.rbegin(); it != s_.bindings.rend(); ++it)
+    if (e.slot >= 0 && s_.eval.inCheck && static_cast<std::size_t>(e.slot) < s_.eval.slots.size())
+      return RecordRef{e.records, s_.eval.slots[e.slot].indices};
+    for (auto it = s_.eval.bindings.rbegin(); it != s_.eval.bindings.rend(); ++it)
       if (*it->name == e.text) return it->record;
-    if (e.allRecords && !s_.lookup(hidden_count_name(e.records->repeatNumber)))
+    if (e.allRecords && !s_.lookup(repeat_count_name(*e.records)))
       s_.raise(q(records_name(e.records)) + " is not defined yet");
     return RecordRef{e.records, {}};
   }
@@ -255,7 +256,7 @@ RecordRef Evaluator::record(const Expr& e) {
     RecordRef base = record(*e.children[0]);
     EvalResult ri = eval(*e.children[1]);
     const Value& iv = ri.get();
-    if (iv.depth != 0 || iv.type != TypeInt) s_.raise("an index must be an integer");
+    if (iv.depth != 0 || iv.type != ElementType::Int) s_.raise("an index must be an integer");
     std::int64_t i = iv.ints[0];
     std::int64_t n = recordCount(base);
     if (i < 0 || i >= n)
@@ -307,11 +308,11 @@ EvalResult Evaluator::call(const Expr& e) {
   }
   if (fn == "defined") {
     const Expr& arg = *e.children[0];
-    for (const Binding& b : s_.bindings)
+    for (const Binding& b : s_.eval.bindings)
       if (*b.name == arg.text) return int_result(1);
-    if (arg.records) return int_result(s_.lookup(hidden_count_name(arg.records->repeatNumber)) ? 1 : 0);
-    if (arg.slot >= 0 && s_.inCheck && static_cast<std::size_t>(arg.slot) < s_.slots.size())
-      return int_result(s_.slots[arg.slot].value ? 1 : 0);
+    if (arg.records) return int_result(s_.lookup(repeat_count_name(*arg.records)) ? 1 : 0);
+    if (arg.slot >= 0 && s_.eval.inCheck && static_cast<std::size_t>(arg.slot) < s_.eval.slots.size())
+      return int_result(s_.eval.slots[arg.slot].value ? 1 : 0);
     return int_result(s_.lookup(arg.text) ? 1 : 0);
   }
   // sum, min, max, distinct over the integer leaves of all arguments.
@@ -323,9 +324,10 @@ EvalResult Evaluator::call(const Expr& e) {
     EvalResult r = eval(*argExpr);
     const Value& v = r.get();
     int leaves = v.leafCount();
-    if (v.type != TypeInt && leaves > 0) s_.raise(fn == "distinct" ? "'distinct' takes integers" : q(fn) + " takes integers");
+    if (v.type != ElementType::Int && leaves > 0)
+      s_.raise(fn == "distinct" ? "'distinct' takes integers" : q(fn) + " takes integers");
     s_.charge(leaves);
-    if (v.type != TypeInt) continue;
+    if (v.type != ElementType::Int) continue;
     for (std::int64_t x : v.ints) {
       if (isSum) {
         if (!checked_add(acc, x, acc)) s_.raise("integer overflow in 'sum'");
@@ -388,25 +390,25 @@ EvalResult Evaluator::comprehension(const Expr& e) {
       s_.charge(1 + elementValue.leafCount());
       b.value = &elementValue;
     }
-    s_.bindings.push_back(std::move(b));
-    s_.failureContexts.clear();
+    s_.eval.bindings.push_back(std::move(b));
+    s_.eval.failureContexts.clear();
     bool t;
     if (fn == "sum") {
       EvalResult r = eval(body);
       const Value& v = r.get();
-      if (v.depth != 0 || v.type != TypeInt) {
-        s_.bindings.pop_back();
+      if (v.depth != 0 || v.type != ElementType::Int) {
+        s_.eval.bindings.pop_back();
         s_.raise("'sum' needs integers");
       }
       if (!checked_add(sum, v.ints[0], sum)) {
-        s_.bindings.pop_back();
+        s_.eval.bindings.pop_back();
         s_.raise("integer overflow in 'sum'");
       }
-      s_.bindings.pop_back();
+      s_.eval.bindings.pop_back();
       continue;
     }
     t = truthOf(body);
-    s_.bindings.pop_back();
+    s_.eval.bindings.pop_back();
     if (fn == "count") {
       if (t) ++count;
     } else if (fn == "any") {
@@ -418,14 +420,14 @@ EvalResult Evaluator::comprehension(const Expr& e) {
         fc.text = "record " + std::to_string(i + 1) + " of " + desc;
         std::vector<std::int64_t> path = overRecords ? base.path : std::vector<std::int64_t>{};
         path.push_back(i);
-        if (const Value* starts = s_.lookup(hidden_count_name(owner->repeatNumber))) {
+        if (const Value* starts = s_.lookup(repeat_count_name(*owner))) {
           int level, sub;
           if (descend(*starts, path, level, sub) && level == starts->depth) fc.offset = starts->ints[sub];
         }
       } else {
         fc.text = "element " + std::to_string(i + 1) + " of " + desc;
       }
-      s_.failureContexts.push_back(std::move(fc));
+      s_.eval.failureContexts.push_back(std::move(fc));
       return int_result(0);
     }
   }
@@ -442,15 +444,15 @@ public:
 
   bool run(std::size_t level, std::size_t depth) {
     if (level == depth) {
-      s_.failureContexts.clear();
+      s_.eval.failureContexts.clear();
       return ev_.truthOf(*check_.main);
     }
     const SlotState* first = nullptr;
     std::size_t firstIndex = 0;
     std::vector<std::size_t> needing;
     for (std::size_t k = 0; k < check_.slots.size(); ++k) {
-      if (check_.slots[k].path.size() <= level || !s_.slots[k].value) continue;
-      const SlotState& st = s_.slots[k];
+      if (check_.slots[k].path.size() <= level || !s_.eval.slots[k].value) continue;
+      const SlotState& st = s_.eval.slots[k];
       if (st.value->depth == 0) s_.raise(q(check_.slots[k].displayName) + " has no records");
       if (first && st.value->sizes[0][0] != first->value->sizes[0][0])
         s_.raise(q(check_.slots[firstIndex].displayName) + " and " + q(check_.slots[k].displayName) +
@@ -468,14 +470,14 @@ public:
     std::vector<const Value*> parents;
     std::vector<std::vector<std::int64_t>> parentIndices;
     for (std::size_t k : needing) {
-      parents.push_back(s_.slots[k].value);
-      parentIndices.push_back(s_.slots[k].indices);
+      parents.push_back(s_.eval.slots[k].value);
+      parentIndices.push_back(s_.eval.slots[k].indices);
     }
     std::vector<Value> elements(needing.size());
     bool ok = true;
     for (int i = 0; i < n && ok; ++i) {
       for (std::size_t j = 0; j < needing.size(); ++j) {
-        SlotState& st = s_.slots[needing[j]];
+        SlotState& st = s_.eval.slots[needing[j]];
         elements[j] = element(*parents[j], i);
         st.value = &elements[j];
         st.indices = parentIndices[j];
@@ -487,8 +489,8 @@ public:
     // On failure the indices of the failing record stay for the message.
     if (ok) {
       for (std::size_t j = 0; j < needing.size(); ++j) {
-        s_.slots[needing[j]].value = parents[j];
-        s_.slots[needing[j]].indices = std::move(parentIndices[j]);
+        s_.eval.slots[needing[j]].value = parents[j];
+        s_.eval.slots[needing[j]].indices = std::move(parentIndices[j]);
       }
     }
     return ok;
@@ -505,8 +507,8 @@ private:
 bool truth_of(const Value& v) {
   if (v.depth > 0) return v.sizes[0][0] > 0;
   switch (v.type) {
-    case TypeInt: return v.ints[0] != 0;
-    case TypeFloat: return v.floats[0] != 0.0;
+    case ElementType::Int: return v.ints[0] != 0;
+    case ElementType::Float: return v.floats[0] != 0.0;
     default: return !v.strings[0].empty();
   }
 }
@@ -518,7 +520,7 @@ bool truth(ReaderState& state, const Expr& expr) { return Evaluator(state).truth
 std::int64_t evaluate_count(ReaderState& state, const Expr& expr, const std::string& what) {
   EvalResult r = evaluate(state, expr);
   const Value& v = r.get();
-  if (v.depth != 0 || v.type != TypeInt) state.raise(what + " must be an integer");
+  if (v.depth != 0 || v.type != ElementType::Int) state.raise(what + " must be an integer");
   std::int64_t n = v.ints[0];
   if (n < 0) state.raise(what + " is negative (" + std::to_string(n) + ")");
   if (n > maxCount) state.raise(what + " is too large (" + std::to_string(n) + ")");
@@ -527,45 +529,46 @@ std::int64_t evaluate_count(ReaderState& state, const Expr& expr, const std::str
 
 std::optional<std::string> evaluate_check(ReaderState& state, const Statement& check, InputPos& pos) {
   Evaluator ev(state);
-  state.failureContexts.clear();
+  state.eval.failureContexts.clear();
   bool passed;
   std::size_t deepest = SIZE_MAX;
   if (check.slots.empty()) {
     passed = ev.truthOf(*check.main);
   } else {
-    state.slots.assign(check.slots.size(), SlotState{});
+    state.eval.slots.assign(check.slots.size(), SlotState{});
     for (std::size_t k = 0; k < check.slots.size(); ++k) {
-      state.slots[k].value = state.lookup(check.slots[k].lookupName);
-      if (state.slots[k].value && (deepest == SIZE_MAX || check.slots[k].path.size() > check.slots[deepest].path.size()))
+      state.eval.slots[k].value = state.lookup(check.slots[k].lookupName);
+      if (state.eval.slots[k].value &&
+          (deepest == SIZE_MAX || check.slots[k].path.size() > check.slots[deepest].path.size()))
         deepest = k;
     }
-    state.inCheck = true;
-    state.currentCheck = &check;
+    state.eval.inCheck = true;
+    state.eval.currentCheck = &check;
     try {
       CheckRunner runner(state, ev, check);
       passed = deepest == SIZE_MAX ? ev.truthOf(*check.main) : runner.run(0, check.slots[deepest].path.size());
     } catch (...) {
-      state.inCheck = false;
-      state.slots.clear();
+      state.eval.inCheck = false;
+      state.eval.slots.clear();
       throw;
     }
-    state.inCheck = false;
+    state.eval.inCheck = false;
   }
   if (passed) {
-    state.slots.clear();
+    state.eval.slots.clear();
     return std::nullopt;
   }
 
   std::string context;
   std::optional<std::int64_t> offset;
-  for (const FailureContext& fc : state.failureContexts) {
+  for (const FailureContext& fc : state.eval.failureContexts) {
     if (!context.empty()) context += " in ";
     context += fc.text;
     if (fc.offset && !offset) offset = fc.offset;
   }
   if (deepest != SIZE_MAX) {
     const CheckSlot& slot = check.slots[deepest];
-    const std::vector<std::int64_t>& indices = state.slots[deepest].indices;
+    const std::vector<std::int64_t>& indices = state.eval.slots[deepest].indices;
     bool allNamed = true;
     for (const Statement* r : slot.path) allNamed = allNamed && !r->recordsName.empty();
     std::string desc;
@@ -588,14 +591,14 @@ std::optional<std::string> evaluate_check(ReaderState& state, const Statement& c
       }
     }
   }
-  state.slots.clear();
+  state.eval.slots.clear();
 
   std::string message = "check failed";
   if (!context.empty()) message += " for " + context;
   if (!check.message.empty()) message += ": " + check.message;
   pos = state.scanner.position();
   if (offset && static_cast<std::size_t>(*offset) < pos.offset)
-    pos = position_before(state.scanner, static_cast<std::size_t>(*offset));
+    pos = state.scanner.positionBefore(static_cast<std::size_t>(*offset));
   return message;
 }
 

@@ -6,8 +6,14 @@
 #include <string>
 #include <utility>
 
+#include "instance/read/execute.h"
+
+#include "instance/number.h"
 #include "instance/read/checked.h"
-#include "instance/read/state.h"
+#include "instance/read/evaluate.h"
+#include "instance/read/line-match.h"
+#include "instance/read/matrix.h"
+#include "instance/read/sections.h"
 
 namespace Tarvane::Instance {
 
@@ -18,10 +24,11 @@ std::string q(const std::string& name) { return "'" + name + "'"; }
 /// A scalar from the scanner as a value of its own.
 Value scalar_of(const ScannedValue& v) {
   switch (v.type) {
-    case 0: return Value::ofInt(v.i);
-    case 1: return Value::ofFloat(v.f);
-    default: return Value::ofString(std::string(v.s));
+    case ElementType::Int: return Value::ofInt(v.i);
+    case ElementType::Float: return Value::ofFloat(v.f);
+    case ElementType::String: break;
   }
+  return Value::ofString(std::string(v.s));
 }
 
 std::int64_t bound_value(ReaderState& state, const Expr& e) {
@@ -33,7 +40,7 @@ std::int64_t bound_value(ReaderState& state, const Expr& e) {
   }
   EvalResult r = evaluate(state, e);
   const Value& v = r.get();
-  if (v.depth != 0 || v.type != TypeInt) state.raise("the bounds of a range must be integers");
+  if (v.depth != 0 || v.type != ElementType::Int) state.raise("the bounds of a range must be integers");
   return v.ints[0];
 }
 
@@ -41,7 +48,7 @@ std::int64_t evaluate_offset(ReaderState& state, const Expr* offset) {
   if (!offset) return 0;
   EvalResult r = evaluate(state, *offset);
   const Value& v = r.get();
-  if (v.depth != 0 || v.type != TypeInt) state.raise("offset must be an integer");
+  if (v.depth != 0 || v.type != ElementType::Int) state.raise("offset must be an integer");
   return v.ints[0];
 }
 
@@ -55,13 +62,13 @@ void run_param(ReaderState& state, const Statement& st) {
   if (state.params.get(st.name, text)) {
     std::int64_t i;
     double f;
-    bool defInt = def && def->depth == 0 && def->type == TypeInt;
-    bool defFloat = def && def->depth == 0 && def->type == TypeFloat;
-    if (def && def->depth == 0 && def->type == TypeString)
+    bool defInt = def && def->depth == 0 && def->type == ElementType::Int;
+    bool defFloat = def && def->depth == 0 && def->type == ElementType::Float;
+    if (def && def->depth == 0 && def->type == ElementType::String)
       state.define(st.name, Value::ofString(text));
-    else if ((!def || defInt) && parse_int_text(text, i))
+    else if ((!def || defInt) && convert_int(text, i))
       state.define(st.name, Value::ofInt(i));
-    else if ((!def || defFloat) && parse_float_text(text, f))
+    else if ((!def || defFloat) && convert_float(text, f))
       state.define(st.name, Value::ofFloat(f));
     else if (!def)
       state.define(st.name, Value::ofString(text));
@@ -74,16 +81,21 @@ void run_param(ReaderState& state, const Statement& st) {
   state.define(st.name, std::move(*def));
 }
 
+/// Raises "expected TYPE, found 'TOKEN'" at the token just read when it is an
+/// integer outside the type's bounds.
+void test_range(ReaderState& state, const TypeSpec& type, const Bounds& bounds, const ScannedValue& v) {
+  if (v.type != ElementType::Int || !bounds.excludes(v.i)) return;
+  const Scanner& sc = state.scanner;
+  std::string_view token = sc.input().substr(sc.tokenStart().offset, sc.offset() - sc.tokenStart().offset);
+  state.raiseAt("expected " + describe_type(type, bounds) + ", found " + Scanner::quote(token), sc.tokenStart());
+}
+
 /// Reads a field without dimensions.
 void read_scalar_field(ReaderState& state, const Statement& st, std::int64_t offset, const Bounds& bounds) {
   Scanner& sc = state.scanner;
   ScannedValue v;
-  if (!sc.readValue(static_cast<int>(st.type.kind), v)) state.raiseMismatch(describe_type(state, st.type, bounds));
-  if (v.type == 0 && ((bounds.lower && v.i < *bounds.lower) || (bounds.upper && v.i > *bounds.upper))) {
-    std::string_view token = sc.input().substr(sc.tokenStart().offset, sc.offset() - sc.tokenStart().offset);
-    state.raiseAt("expected " + describe_type(state, st.type, bounds) + ", found " + Scanner::quote(token),
-                  sc.tokenStart());
-  }
+  if (!sc.readValue(st.type.kind, v)) state.raiseMismatch(describe_type(st.type, bounds));
+  test_range(state, st.type, bounds, v);
   Value value = scalar_of(v);
   add_offset(state, offset, value);
   state.define(st.name, std::move(value));
@@ -112,34 +124,36 @@ void run_list(ReaderState& state, const Statement& st) {
   Scanner& sc = state.scanner;
   state.context.push_back({st.name, 0, -1});
   Bounds bounds = type_bounds(state, st.type);
-  const int kind = static_cast<int>(st.type.kind);
+  const BaseKind kind = st.type.kind;
   Value list = state.pooledValue();
   list.depth = 1;
-  list.type = kind == KindFloat ? TypeFloat : (kind == KindWord ? TypeString : TypeInt);
+  list.type = kind == BaseKind::Float  ? ElementType::Float
+              : kind == BaseKind::Word ? ElementType::String
+                                       : ElementType::Int;
   const bool plain = plain_int(st.type);
   if (st.untilEol) {
     // Reading starts on the current line when it still holds something.
-    while (!sc.atEnd() && sc.classOf(sc.current()) == 1 && sc.current() != '\n') sc.advance(1);
-    if (sc.atEnd() || sc.current() == '\n') {
+    sc.skipLineSeparators();
+    if (sc.atLineEnd()) {
       sc.skipBlanks();
       if (sc.atEnd()) state.raise("expected a line of values, found end of input");
     }
     for (;;) {
-      while (!sc.atEnd() && sc.classOf(sc.current()) == 1 && sc.current() != '\n') sc.advance(1);
-      if (sc.atEnd() || sc.current() == '\n') break;
-      read_element(state, st.type, kind, plain, bounds, list);
+      sc.skipLineSeparators();
+      if (sc.atLineEnd()) break;
+      read_element(state, st.type, plain, bounds, list);
     }
   } else {
     EvalResult r = evaluate(state, *st.until);
     Value term = r.get();
     if (term.depth != 0) state.raise("list terminator must be a single value");
-    if (kind == KindWord) {
-      if (term.type == TypeInt)
+    if (kind == BaseKind::Word) {
+      if (term.type == ElementType::Int)
         term = Value::ofString(std::to_string(term.ints[0]));
-      else if (term.type == TypeFloat)
+      else if (term.type == ElementType::Float)
         state.raise("a list of words needs a string or integer terminator");
     }
-    if (term.type == TypeString) {
+    if (term.type == ElementType::String) {
       const std::string& t = term.strings[0];
       for (;;) {
         sc.skipBlanks();
@@ -148,33 +162,29 @@ void run_list(ReaderState& state, const Statement& st) {
           sc.readToken();
           break;
         }
-        read_element(state, st.type, kind, plain, bounds, list);
+        read_element(state, st.type, plain, bounds, list);
       }
     } else {
       const bool fast = plain && st.until->kind == ExprKind::IntLiteral;
       for (;;) {
         ScannedValue v;
         if (fast) {
-          if (!sc.readInteger(v.i)) state.raiseMismatch(describe_type(state, st.type, bounds));
-          v.type = 0;
+          if (!sc.readInteger(v.i)) state.raiseMismatch(describe_type(st.type, bounds));
+          v.type = ElementType::Int;
         } else if (!sc.readValue(kind, v)) {
-          state.raiseMismatch(describe_type(state, st.type, bounds));
+          state.raiseMismatch(describe_type(st.type, bounds));
         }
         bool equal;
-        if (v.type == 0 && term.type == TypeInt)
+        if (v.type == ElementType::Int && term.type == ElementType::Int)
           equal = v.i == term.ints[0];
         else
-          equal = (v.type == 0 ? static_cast<double>(v.i) : v.f) ==
-                  (term.type == TypeInt ? static_cast<double>(term.ints[0]) : term.floats[0]);
+          equal = (v.type == ElementType::Int ? static_cast<double>(v.i) : v.f) ==
+                  (term.type == ElementType::Int ? static_cast<double>(term.ints[0]) : term.floats[0]);
         if (equal) break;
-        if (v.type == 0 && ((bounds.lower && v.i < *bounds.lower) || (bounds.upper && v.i > *bounds.upper))) {
-          std::string_view token = sc.input().substr(sc.tokenStart().offset, sc.offset() - sc.tokenStart().offset);
-          state.raiseAt("expected " + describe_type(state, st.type, bounds) + ", found " + Scanner::quote(token),
-                        sc.tokenStart());
-        }
-        if (v.type == 1 && list.type == TypeInt) promote_to_float(list);
-        if (list.type == TypeFloat)
-          list.floats.push_back(v.type == 0 ? static_cast<double>(v.i) : v.f);
+        test_range(state, st.type, bounds, v);
+        if (v.type == ElementType::Float && list.type == ElementType::Int) promote_to_float(list);
+        if (list.type == ElementType::Float)
+          list.floats.push_back(v.type == ElementType::Int ? static_cast<double>(v.i) : v.f);
         else
           list.ints.push_back(v.i);
       }
@@ -237,7 +247,7 @@ void run_index(ReaderState& state, const Statement& st) {
   std::int64_t base = evaluate_count(state, *st.main, "index base");
   std::int64_t expected = state.repetitions.back() + base;
   ScannedValue v;
-  if (!state.scanner.readValue(KindInt, v)) state.raiseMismatch("int");
+  if (!state.scanner.readValue(BaseKind::Int, v)) state.raiseMismatch("int");
   if (v.i != expected) {
     state.scanner.setPosition(state.scanner.tokenStart());
     state.raise("expected index " + std::to_string(expected) + ", found " + std::to_string(v.i));
@@ -246,16 +256,14 @@ void run_index(ReaderState& state, const Statement& st) {
 
 void run_repeat(ReaderState& state, const Statement& st) {
   Scanner& sc = state.scanner;
-  auto cached = state.repeatEntries.find(&st);
-  if (cached == state.repeatEntries.end()) cached = state.repeatEntries.emplace(&st, collect_entries(st.body)).first;
-  const std::vector<SpecEntry>& entries = cached->second;
+  const std::vector<SpecEntry>& entries = st.bodyEntries;
   std::vector<ValueBuilder> builders;
   builders.reserve(entries.size());
   for (const SpecEntry& e : entries) builders.emplace_back(e.valueType, e.depth);
   const bool counted = !st.untilEof && !st.hasTerminators;
   std::int64_t count = counted ? evaluate_count(state, *st.main, "repeat count") : -1;
   Value starts;
-  starts.type = TypeInt;
+  starts.type = ElementType::Int;
   starts.depth = 1;
   std::string currentName;
   try {
@@ -310,7 +318,7 @@ void run_repeat(ReaderState& state, const Statement& st) {
     state.raise(q(currentName) + ": " + e.message());
   }
   starts.sizes.assign(1, std::vector<int>(1, static_cast<int>(starts.ints.size())));
-  state.define(hidden_count_name(st.repeatNumber), std::move(starts));
+  state.define(repeat_count_name(st), std::move(starts));
 }
 
 void run_check(ReaderState& state, const Statement& st) {
@@ -390,18 +398,17 @@ void read_array_field(ReaderState& state, const Statement& st, std::int64_t offs
   // does not reserve memory that the read could never fill.
   std::size_t remaining = state.scanner.input().size() - state.scanner.offset() + 1;
   std::size_t reserve = std::min<std::size_t>(static_cast<std::size_t>(product), remaining);
-  if (value.type == TypeInt) value.ints.reserve(reserve);
+  if (value.type == ElementType::Int) value.ints.reserve(reserve);
   const bool fast = plain_int(st.type);
-  const int kind = static_cast<int>(st.type.kind);
-  if (fast && value.type == TypeInt) {
+  if (fast && value.type == ElementType::Int) {
     Scanner& sc = state.scanner;
     for (std::int64_t n = 0; n < product; ++n) {
       std::int64_t x;
-      if (!sc.readInteger(x)) state.raiseMismatch(describe_type(state, st.type, bounds));
+      if (!sc.readInteger(x)) state.raiseMismatch(describe_type(st.type, bounds));
       value.ints.push_back(x);
     }
   } else {
-    for (std::int64_t n = 0; n < product; ++n) read_element(state, st.type, kind, fast, bounds, value);
+    for (std::int64_t n = 0; n < product; ++n) read_element(state, st.type, fast, bounds, value);
   }
   // Sizes are built after the values so that a huge count with little input
   // fails on the input before any large allocation.
@@ -424,37 +431,33 @@ void execute(ReaderState& state, const StatementList& statements) {
   }
 }
 
-ScannedValue read_one(ReaderState& state, const TypeSpec& type, int kind, bool fast, const Bounds& bounds) {
+ScannedValue read_one(ReaderState& state, const TypeSpec& type, bool fast, const Bounds& bounds) {
   Scanner& sc = state.scanner;
   ScannedValue v;
   if (fast) {
-    if (!sc.readInteger(v.i)) state.raiseMismatch(describe_type(state, type, bounds));
+    if (!sc.readInteger(v.i)) state.raiseMismatch(describe_type(type, bounds));
     return v;
   }
-  if (!sc.readValue(kind, v)) state.raiseMismatch(describe_type(state, type, bounds));
-  if (v.type == 0 && ((bounds.lower && v.i < *bounds.lower) || (bounds.upper && v.i > *bounds.upper))) {
-    std::string_view token = sc.input().substr(sc.tokenStart().offset, sc.offset() - sc.tokenStart().offset);
-    state.raiseAt("expected " + describe_type(state, type, bounds) + ", found " + Scanner::quote(token),
-                  sc.tokenStart());
-  }
+  if (!sc.readValue(type.kind, v)) state.raiseMismatch(describe_type(type, bounds));
+  test_range(state, type, bounds, v);
   return v;
 }
 
-void read_element(ReaderState& state, const TypeSpec& type, int kind, bool fast, const Bounds& bounds, Value& out) {
-  ScannedValue v = read_one(state, type, kind, fast, bounds);
-  if (v.type == 2) {
-    if (out.type != TypeString && out.leafCount() > 0) throw ShapeError("strings and numbers are mixed");
-    out.type = TypeString;
+void read_element(ReaderState& state, const TypeSpec& type, bool fast, const Bounds& bounds, Value& out) {
+  ScannedValue v = read_one(state, type, fast, bounds);
+  if (v.type == ElementType::String) {
+    if (out.type != ElementType::String && out.leafCount() > 0) throw ShapeError("strings and numbers are mixed");
+    out.type = ElementType::String;
     out.strings.emplace_back(v.s);
     return;
   }
-  if (out.type == TypeString) {
+  if (out.type == ElementType::String) {
     if (!out.strings.empty()) throw ShapeError("strings and numbers are mixed");
-    out.type = TypeInt;
+    out.type = ElementType::Int;
   }
-  if (v.type == 1 && out.type == TypeInt) promote_to_float(out);
-  if (out.type == TypeFloat)
-    out.floats.push_back(v.type == 0 ? static_cast<double>(v.i) : v.f);
+  if (v.type == ElementType::Float && out.type == ElementType::Int) promote_to_float(out);
+  if (out.type == ElementType::Float)
+    out.floats.push_back(v.type == ElementType::Int ? static_cast<double>(v.i) : v.f);
   else
     out.ints.push_back(v.i);
 }
@@ -480,7 +483,7 @@ Bounds type_bounds(ReaderState& state, const TypeSpec& type) {
   return b;
 }
 
-std::string describe_type(ReaderState&, const TypeSpec& type, const Bounds& bounds) {
+std::string describe_type(const TypeSpec& type, const Bounds& bounds) {
   std::string d;
   if (bounds.range) {
     d = "an int in " + (bounds.lower ? std::to_string(*bounds.lower) : std::string()) + ".." +

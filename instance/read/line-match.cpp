@@ -1,18 +1,18 @@
-// Matching one input line against a compiled line pattern (literals, blank
-// runs, typed captures, rest of line, references to values read earlier) and
-// storing the captured values. Used by `line`, `find` and `sections`.
+// Line patterns: matching the current line and applying the captures.
+#include "instance/read/line-match.h"
+
 #include <algorithm>
 #include <iterator>
 #include <string>
 
-#include "instance/read/state.h"
+#include "instance/number.h"
+#include "instance/read/execute.h"
 
 namespace Tarvane::Instance {
 
 namespace {
 
 bool is_line_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 /// Length of a numeric capture's text at the start of `rest`.
 std::size_t numeric_length(std::string_view rest, bool floating) {
@@ -35,25 +35,25 @@ std::size_t numeric_length(std::string_view rest, bool floating) {
   return i;
 }
 
-bool convert(int kind, std::string_view text, ScannedValue& v) {
+bool convert(BaseKind kind, std::string_view text, ScannedValue& v) {
   switch (kind) {
-    case KindInt:
-      v.type = 0;
-      return parse_int_text(text, v.i);
-    case KindFloat:
-      v.type = 1;
-      return parse_float_text(text, v.f);
-    case KindNum:
-      if (parse_int_text(text, v.i)) {
-        v.type = 0;
+    case BaseKind::Int:
+      v.type = ElementType::Int;
+      return convert_int(text, v.i);
+    case BaseKind::Float:
+      v.type = ElementType::Float;
+      return convert_float(text, v.f);
+    case BaseKind::Num:
+      if (convert_int(text, v.i)) {
+        v.type = ElementType::Int;
         return true;
       }
-      v.type = 1;
-      return parse_float_text(text, v.f);
+      v.type = ElementType::Float;
+      return convert_float(text, v.f);
     default:
-      v.type = 2;
+      v.type = ElementType::String;
       v.s = text;
-      return kind == KindRest || !text.empty();
+      return kind == BaseKind::Rest || !text.empty();
   }
 }
 
@@ -90,25 +90,26 @@ bool match_line(ReaderState& state, const LinePattern& pattern, std::vector<Capt
       case PatternItemKind::ValueRef: {
         const Value* v = state.lookup(item.text);
         if (!v) state.raise("'" + item.text + "' is not defined yet");
-        if (v->depth != 0 || v->type == TypeFloat) state.raise("'" + item.text + "' must be a string or an integer");
-        std::string text = v->type == TypeInt ? std::to_string(v->ints[0]) : v->strings[0];
+        if (v->depth != 0 || v->type == ElementType::Float)
+          state.raise("'" + item.text + "' must be a string or an integer");
+        std::string text = v->type == ElementType::Int ? std::to_string(v->ints[0]) : v->strings[0];
         if (text.empty() || rest.substr(0, text.size()) != text) return false;
         at += text.size();
         break;
       }
       case PatternItemKind::Capture: {
-        int kind = static_cast<int>(item.type.kind);
+        const BaseKind kind = item.type.kind;
         std::size_t len;
-        if (kind == KindRest) {
+        if (kind == BaseKind::Rest) {
           len = rest.size();
-        } else if (kind == KindWord) {
+        } else if (kind == BaseKind::Word) {
           len = 0;
           char stop = 0;
           if (k + 1 < items.size() && items[k + 1].kind == PatternItemKind::Literal && !items[k + 1].text.empty())
             stop = items[k + 1].text[0];
           while (len < rest.size() && !is_line_blank(rest[len]) && !(stop && rest[len] == stop)) ++len;
         } else {
-          len = numeric_length(rest, kind != KindInt);
+          len = numeric_length(rest, kind != BaseKind::Int);
         }
         std::string_view text = rest.substr(0, len);
         while (!text.empty() && is_line_blank(text.back())) text.remove_suffix(1);
@@ -128,10 +129,11 @@ namespace {
 
 Value capture_value(const Capture& c) {
   switch (c.value.type) {
-    case 0: return Value::ofInt(c.value.i);
-    case 1: return Value::ofFloat(c.value.f);
-    default: return Value::ofString(std::string(c.value.s));
+    case ElementType::Int: return Value::ofInt(c.value.i);
+    case ElementType::Float: return Value::ofFloat(c.value.f);
+    case ElementType::String: break;
   }
+  return Value::ofString(std::string(c.value.s));
 }
 
 /// Tests the ranges of the captures and consumes the line.
@@ -157,17 +159,17 @@ void collect_captures(ReaderState& state, const std::vector<Capture>& captures, 
     if (it == lists.end()) {
       lists.emplace_back(name, Value{});
       it = std::prev(lists.end());
-      it->second.type = c.value.type == 0 ? TypeInt : c.value.type == 1 ? TypeFloat : TypeString;
+      it->second.type = c.value.type;
       it->second.depth = 1;
     }
     Value& list = it->second;
     Value item = capture_value(c);
     // A num capture may give integers on some lines and decimals on others:
     // the whole list becomes float as soon as one element is.
-    if (list.type == TypeInt && item.type == TypeFloat) promote_to_float(list);
-    if (list.type == TypeFloat && item.type == TypeInt) promote_to_float(item);
-    if (list.type == TypeInt) list.ints.push_back(item.ints[0]);
-    else if (list.type == TypeFloat) list.floats.push_back(item.floats[0]);
+    if (list.type == ElementType::Int && item.type == ElementType::Float) promote_to_float(list);
+    if (list.type == ElementType::Float && item.type == ElementType::Int) promote_to_float(item);
+    if (list.type == ElementType::Int) list.ints.push_back(item.ints[0]);
+    else if (list.type == ElementType::Float) list.floats.push_back(item.floats[0]);
     else list.strings.push_back(std::move(item.strings[0]));
   }
 }
@@ -189,13 +191,13 @@ void check_captures(ReaderState& state, const std::vector<Capture>& captures) {
     const TypeSpec& type = c.item->type;
     if (!type.isRange() && !type.definition) continue;
     Bounds b = type_bounds(state, type);
-    if (c.value.type != 0) continue;
-    if ((b.lower && c.value.i < *b.lower) || (b.upper && c.value.i > *b.upper)) {
+    if (c.value.type != ElementType::Int) continue;
+    if (b.excludes(c.value.i)) {
       InputPos p = lineAt;
       p.offset += c.start;
       std::string_view token = state.scanner.input().substr(p.offset, c.end - c.start);
       while (!token.empty() && is_line_blank(token.back())) token.remove_suffix(1);
-      state.raiseAt("expected " + describe_type(state, type, b) + ", found " + Scanner::quote(token), p);
+      state.raiseAt("expected " + describe_type(type, b) + ", found " + Scanner::quote(token), p);
     }
   }
   state.scanner.consumeLine();

@@ -5,12 +5,15 @@
 // columns after j (the upper-by-rows order) or the columns before j (the
 // lower-by-rows order) -- with or without the diagonal; each value read lands
 // at (j, k), and the other triangle is mirrored from it once all are read.
+#include "instance/read/matrix.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "instance/read/checked.h"
-#include "instance/read/state.h"
+#include "instance/read/evaluate.h"
+#include "instance/read/execute.h"
 
 namespace Tarvane::Instance {
 
@@ -43,10 +46,10 @@ void row_columns(const Layout& l, std::int64_t j, std::int64_t k, std::int64_t& 
 /// reading, so the reading loop writes memory in order.
 void store(Value& m, std::int64_t k, std::int64_t row, std::int64_t col, const ScannedValue& v) {
   std::size_t a = static_cast<std::size_t>(row * k + col);
-  if (m.type == TypeInt)
+  if (m.type == ElementType::Int)
     m.ints[a] = v.i;
   else
-    m.floats[a] = v.type == 0 ? static_cast<double>(v.i) : v.f;
+    m.floats[a] = v.type == ElementType::Int ? static_cast<double>(v.i) : v.f;
 }
 
 /// Copies the triangle that was read onto the other one, tile by tile so that
@@ -77,7 +80,7 @@ void read_layout_field(ReaderState& state, const Statement& st, const Bounds& bo
                        const std::vector<std::int64_t>& dims, std::int64_t offset) {
   EvalResult r = evaluate(state, *st.main);
   const Value& lv = r.get();
-  if (lv.depth != 0 || lv.type != TypeString) state.raise("matrix layout must be a string");
+  if (lv.depth != 0 || lv.type != ElementType::String) state.raise("matrix layout must be a string");
   const std::string layoutName = lv.strings[0];
   if (layoutName == "FULL_MATRIX") {
     read_array_field(state, st, offset, bounds, dims);
@@ -91,24 +94,23 @@ void read_layout_field(ReaderState& state, const Statement& st, const Bounds& bo
   const std::int64_t k = dims[0];
   if (k * k > maxCount) state.raise("matrix is too large");
 
-  const int kind = static_cast<int>(st.type.kind);
   const bool fast = plain_int(st.type);
   const std::int64_t values = layout->diagonal ? k * (k + 1) / 2 : k * (k - 1) / 2;
   Scanner& sc = state.scanner;
   std::size_t remaining = sc.input().size() - sc.offset();
 
   Value m;
-  m.type = st.type.kind == BaseKind::Float ? TypeFloat : TypeInt;
+  m.type = st.type.kind == BaseKind::Float ? ElementType::Float : ElementType::Int;
   m.depth = 2;
   if (static_cast<std::size_t>(values) > remaining) {
     // Each value takes at least one input byte, so this input ends before the
     // triangle does: read value by value (bounded by the input) until it fails,
     // without allocating the whole matrix first.
-    for (std::int64_t n = 0; n < values; ++n) read_one(state, st.type, kind, fast, bounds);
-    state.raise("expected " + describe_type(state, st.type, bounds) + ", found end of input");
+    for (std::int64_t n = 0; n < values; ++n) read_one(state, st.type, fast, bounds);
+    state.raise("expected " + describe_type(st.type, bounds) + ", found end of input");
   }
   // Values go straight into the matrix; the uncovered diagonal stays 0.
-  if (m.type == TypeInt)
+  if (m.type == ElementType::Int)
     m.ints.assign(static_cast<std::size_t>(k * k), 0);
   else
     m.floats.assign(static_cast<std::size_t>(k * k), 0.0);
@@ -119,21 +121,21 @@ void read_layout_field(ReaderState& state, const Statement& st, const Bounds& bo
     for (std::int64_t c = first; c < last; ++c) {
       ScannedValue v;
       if (fast) {
-        if (!sc.readInteger(v.i)) state.raiseMismatch(describe_type(state, st.type, bounds));
+        if (!sc.readInteger(v.i)) state.raiseMismatch(describe_type(st.type, bounds));
       } else {
-        v = read_one(state, st.type, kind, fast, bounds);
+        v = read_one(state, st.type, fast, bounds);
       }
       // The offset applies to the values read only; the diagonal that a
       // layout leaves out stays 0.
-      if (v.type == 0)
+      if (v.type == ElementType::Int)
         overflow = overflow || !checked_add(v.i, offset, v.i);
       else
         v.f += static_cast<double>(offset);
-      if (v.type == 1 && m.type == TypeInt) promote_to_float(m);
+      if (v.type == ElementType::Float && m.type == ElementType::Int) promote_to_float(m);
       store(m, k, j, c, v);
     }
   }
-  if (m.type == TypeInt)
+  if (m.type == ElementType::Int)
     mirror(m.ints, k, layout->upperOrder);
   else
     mirror(m.floats, k, layout->upperOrder);
@@ -150,7 +152,7 @@ void read_alphabet_field(ReaderState& state, const Statement& st, const std::vec
   const TypeSpec& type = st.type;
   Scanner& sc = state.scanner;
   Value grid;
-  grid.type = TypeInt;
+  grid.type = ElementType::Int;
   grid.depth = 2;
   std::size_t remaining = sc.input().size() - sc.offset() + 1;
   grid.ints.reserve(std::min<std::size_t>(static_cast<std::size_t>(rows * width), remaining));

@@ -5,6 +5,8 @@
 
 #include <unordered_set>
 
+#include "instance/escape.h"
+#include "instance/read/execute.h"
 #include "instance/read/state.h"
 
 namespace Tarvane::Instance {
@@ -23,7 +25,7 @@ void collect_params(const StatementList& statements, std::unordered_set<std::str
 
 Value string_array(const std::vector<std::string>& texts) {
   Value v;
-  v.type = TypeString;
+  v.type = ElementType::String;
   v.depth = 1;
   v.sizes.assign(1, std::vector<int>(1, static_cast<int>(texts.size())));
   v.strings = texts;
@@ -44,21 +46,21 @@ std::shared_ptr<const DataImpl> read_instance(const SpecImpl& spec, std::string_
 
   ReaderState state(spec, text, inputName, params, catalog);
   execute(state, spec.statements);
-  if (!state.ignoreTrailing && !state.readingStopped) {
+  if (!state.ignoreTrailing && !state.instances.readingStopped) {
     state.scanner.skipBlanks();
     if (!state.scanner.atEnd())
-      state.raise("unexpected input after the end of the spec: " + std::string(state.scanner.restOfLine()));
+      state.raise("unexpected input after the end of the spec: " + escaped(state.scanner.restOfLine()));
   }
 
   auto result = std::make_shared<DataImpl>();
   if (catalog) {
-    result->define("instances", Value::ofInt(state.instanceCount < 0 ? 1 : state.instanceCount));
-    bool allNamed = !state.names.empty();
-    for (const std::string& n : state.names) allNamed = allNamed && !n.empty();
+    result->define("instances", Value::ofInt(state.instances.count < 0 ? 1 : state.instances.count));
+    bool allNamed = !state.instances.names.empty();
+    for (const std::string& n : state.instances.names) allNamed = allNamed && !n.empty();
     bool anyFailed = false;
-    for (const std::string& f : state.failures) anyFailed = anyFailed || !f.empty();
-    if (allNamed) result->define("name", string_array(state.names));
-    if (anyFailed) result->define("failed", string_array(state.failures));
+    for (const std::string& f : state.instances.failures) anyFailed = anyFailed || !f.empty();
+    if (allNamed) result->define("name", string_array(state.instances.names));
+    if (anyFailed) result->define("failed", string_array(state.instances.failures));
     return result;
   }
   for (Entry& e : state.scopes[0].entries)

@@ -1,9 +1,10 @@
 // Input scanner: character classes, blank skipping, tokens and value conversion.
 #include "instance/read/scanner.h"
 
-#include <charconv>
 #include <cstring>
-#include <system_error>
+
+#include "instance/escape.h"
+#include "instance/number.h"
 
 namespace Tarvane::Instance {
 
@@ -17,56 +18,7 @@ bool is_word_char(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-
 }  // namespace
-
-bool parse_int_text(std::string_view text, std::int64_t& value) {
-  if (text.empty()) return false;
-  std::size_t i = 0;
-  bool negative = false;
-  if (text[0] == '+' || text[0] == '-') {
-    negative = text[0] == '-';
-    i = 1;
-  }
-  if (i == text.size()) return false;
-  // Accumulate the magnitude unsigned so that -2^63 is representable.
-  const std::uint64_t limit = negative ? (std::uint64_t{1} << 63) : (std::uint64_t{1} << 63) - 1;
-  std::uint64_t magnitude = 0;
-  for (; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (!is_digit(c)) return false;
-    std::uint64_t d = c - '0';
-    if (magnitude > (limit - d) / 10) return false;
-    magnitude = magnitude * 10 + d;
-  }
-  value = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
-  return true;
-}
-
-bool parse_float_text(std::string_view text, double& value) {
-  if (text.empty()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (is_digit(c) || c == '.' || c == 'e' || c == 'E') continue;
-    if ((c == '+' || c == '-') && (i == 0 || text[i - 1] == 'e' || text[i - 1] == 'E')) continue;
-    return false;
-  }
-  // from_chars reads the classic decimal form whatever the process locale is,
-  // but takes no leading plus sign.
-  std::string_view body = text;
-  if (body[0] == '+') {
-    body.remove_prefix(1);
-    if (body.empty() || body[0] == '-' || body[0] == '+') return false;
-  }
-  double d = 0;
-  auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), d, std::chars_format::general);
-  // A number beyond the double range is refused rather than turned into
-  // infinity or zero, so that no silently changed value reaches the data.
-  if (ec != std::errc() || end != body.data() + body.size()) return false;
-  value = d;
-  return true;
-}
 
 Scanner::Scanner(std::string_view input, std::string name) : input_(input), name_(std::move(name)) {
   std::memset(classes_, Word, sizeof classes_);
@@ -91,6 +43,12 @@ void Scanner::advance(std::size_t n) {
       lineStart_ = pos_ + 1;
     }
   }
+}
+
+void Scanner::skipLineSeparators() {
+  while (pos_ < input_.size() && classes_[static_cast<unsigned char>(input_[pos_])] == Separator &&
+         input_[pos_] != '\n')
+    ++pos_;
 }
 
 void Scanner::moveToEnd() { advance(input_.size() - pos_); }
@@ -163,6 +121,20 @@ InputPos Scanner::peekBlanks() {
   return reached;
 }
 
+InputPos Scanner::positionBefore(std::size_t offset) const {
+  // Count back from the current position, so that the cost is the distance
+  // to the earlier offset rather than the whole input before it.
+  InputPos p = position();
+  if (offset >= p.offset) return p;
+  for (std::size_t i = p.offset; i-- > offset;)
+    if (input_[i] == '\n') --p.line;
+  std::size_t start = offset;
+  while (start > 0 && input_[start - 1] != '\n') --start;
+  p.lineStart = start;
+  p.offset = offset;
+  return p;
+}
+
 std::string_view Scanner::readToken() {
   tokenStart_ = position();
   const std::size_t n = input_.size();
@@ -208,33 +180,31 @@ bool Scanner::readInteger(std::int64_t& value) {
     negative = c == '-';
     ++p;
   }
-  const std::uint64_t limit = negative ? (std::uint64_t{1} << 63) : (std::uint64_t{1} << 63) - 1;
+  const std::uint64_t limit = magnitude_limit(negative);
   std::uint64_t magnitude = 0;
   std::size_t digitsStart = p;
   while (p < n) {
     c = static_cast<unsigned char>(data[p]);
     if (!is_digit(c) || classes_[c] != Word) break;
-    std::uint64_t d = c - '0';
-    if (magnitude > (limit - d) / 10) return false;
-    magnitude = magnitude * 10 + d;
+    if (!append_digit(magnitude, c - '0', limit)) return false;
     ++p;
   }
   if (p == digitsStart) return false;
   if (p < n && classes_[static_cast<unsigned char>(data[p])] == Word) return false;
-  value = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+  value = signed_value(magnitude, negative);
   pos_ = p;
   return true;
 }
 
-bool Scanner::readValue(int kind, ScannedValue& value) {
+bool Scanner::readValue(BaseKind kind, ScannedValue& value) {
   skipBlanks();
   if (atEnd()) {
     tokenStart_ = position();
     return false;
   }
-  if (kind == KindRest) {
+  if (kind == BaseKind::Rest) {
     tokenStart_ = position();
-    value.type = 2;
+    value.type = ElementType::String;
     value.s = restOfLine();
     consumeLine();
     return true;
@@ -243,25 +213,25 @@ bool Scanner::readValue(int kind, ScannedValue& value) {
   std::string_view token = readToken();
   bool ok = false;
   switch (kind) {
-    case KindInt:
-      value.type = 0;
-      ok = parse_int_text(token, value.i);
+    case BaseKind::Int:
+      value.type = ElementType::Int;
+      ok = convert_int(token, value.i);
       break;
-    case KindFloat:
-      value.type = 1;
-      ok = parse_float_text(token, value.f);
+    case BaseKind::Float:
+      value.type = ElementType::Float;
+      ok = convert_float(token, value.f);
       break;
-    case KindNum:
-      if (parse_int_text(token, value.i)) {
-        value.type = 0;
+    case BaseKind::Num:
+      if (convert_int(token, value.i)) {
+        value.type = ElementType::Int;
         ok = true;
       } else {
-        value.type = 1;
-        ok = parse_float_text(token, value.f);
+        value.type = ElementType::Float;
+        ok = convert_float(token, value.f);
       }
       break;
-    case KindWord:
-      value.type = 2;
+    case BaseKind::Word:
+      value.type = ElementType::String;
       value.s = token;
       ok = !token.empty();
       break;
@@ -279,20 +249,6 @@ std::string_view Scanner::restOfLine() const {
   return input_.substr(pos_, end - pos_);
 }
 
-std::string Scanner::quote(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 2);
-  out += '\'';
-  for (char c : text) {
-    if (c == '\t')
-      out += "\\t";
-    else if (c == '\n')
-      out += "\\n";
-    else
-      out += c;
-  }
-  out += '\'';
-  return out;
-}
+std::string Scanner::quote(std::string_view text) { return quote_found(text); }
 
 }  // namespace Tarvane::Instance

@@ -15,6 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "instance/spec/spec-impl.h"
+#include "instance/value.h"
+
 namespace Tarvane::Instance {
 
 /// A place in the input: byte offset, 1-based line, offset of the line's first byte.
@@ -24,21 +27,13 @@ struct InputPos {
   std::size_t lineStart = 0;
 };
 
-/// Base kinds of a value read from the input (the type kinds of the spec language).
-enum : int { KindInt = 0, KindFloat = 1, KindNum = 2, KindWord = 3, KindRest = 4, KindAlphabet = 5 };
-
 /// One value read from the input: an integer, a float or a text (a view into the input).
 struct ScannedValue {
-  int type = 0;  // 0 integer, 1 float, 2 string
+  ElementType type = ElementType::Int;
   std::int64_t i = 0;
   double f = 0.0;
   std::string_view s;
 };
-
-/// Integer text: optional sign and decimal digits making up the whole text, within 64 bits.
-bool parse_int_text(std::string_view text, std::int64_t& value);
-/// Float text: digits, '.', 'e'/'E', a sign only first or after 'e'/'E', converted whole.
-bool parse_float_text(std::string_view text, double& value);
 
 class Scanner {
 public:
@@ -60,7 +55,7 @@ public:
   /// skipBlanks, then a plain integer token; false (nothing consumed) when there is none.
   bool readInteger(std::int64_t& value);
   /// skipBlanks, then one value of a base kind (int, float, num, word, rest).
-  bool readValue(int kind, ScannedValue& value);
+  bool readValue(BaseKind kind, ScannedValue& value);
   /// From the position to the next newline (or the end), trailing blanks removed.
   std::string_view restOfLine() const;
   /// Moves to the next newline byte (not past it) or to the end.
@@ -69,8 +64,15 @@ public:
   void moveToEnd();
   /// Moves the position forward by n bytes, counting lines.
   void advance(std::size_t n);
+  /// Moves over separators up to the end of the line, never past a newline
+  /// (a `list ... until eol` reads the values of one line).
+  void skipLineSeparators();
+  /// The position is at the end of the input or on a newline byte.
+  bool atLineEnd() const { return pos_ >= input_.size() || input_[pos_] == '\n'; }
 
-  /// 'TEXT' with tabs written as \t and newlines as \n.
+  /// 'TEXT' with every control byte, DEL and stray byte above 127 escaped
+  /// (tab as \t, newline as \n, NUL as \0, others as \xHH), so that found
+  /// input never cuts a message short or reaches a terminal raw.
   static std::string quote(std::string_view text);
 
   InputPos position() const { return {pos_, line_, lineStart_}; }
@@ -81,17 +83,18 @@ public:
   }
   /// Start of the token read last (errors about a value point there).
   const InputPos& tokenStart() const { return tokenStart_; }
-  void setTokenStart(const InputPos& p) { tokenStart_ = p; }
 
   std::string_view input() const { return input_; }
   const std::string& name() const { return name_; }
   std::size_t offset() const { return pos_; }
-  unsigned char classOf(unsigned char c) const { return classes_[c]; }
   /// The byte at the position (the caller checks atEnd first).
   unsigned char current() const { return static_cast<unsigned char>(input_[pos_]); }
 
   /// The position a skipBlanks would reach, without moving.
   InputPos peekBlanks();
+  /// The position of an earlier offset (at or before the current position),
+  /// found by counting back from the current one.
+  InputPos positionBefore(std::size_t offset) const;
 
 private:
   bool onlyBlanksBeforeOnLine();

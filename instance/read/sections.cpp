@@ -3,10 +3,14 @@
 // "instance", or all listed in catalog mode), and the failure rule by which a
 // failed check or section problem either ends the read or is recorded against
 // the instance that contains it.
+#include "instance/read/sections.h"
+
 #include <algorithm>
 #include <string>
 
-#include "instance/read/state.h"
+#include "instance/number.h"
+#include "instance/read/execute.h"
+#include "instance/read/line-match.h"
 
 namespace Tarvane::Instance {
 
@@ -16,8 +20,8 @@ namespace {
 std::string instance_name(const DataImpl& scope) {
   const Entry* e = scope.find("name");
   if (!e || e->value.depth != 0) return {};
-  if (e->value.type == TypeInt) return std::to_string(e->value.ints[0]);
-  if (e->value.type == TypeString) return e->value.strings[0];
+  if (e->value.type == ElementType::Int) return std::to_string(e->value.ints[0]);
+  if (e->value.type == ElementType::String) return e->value.strings[0];
   return {};
 }
 
@@ -31,20 +35,20 @@ std::string quoted_terminators(const std::vector<std::string>& literals) {
 
 void fail(ReaderState& state, const std::string& full, const std::string& shortMessage) {
   bool raise;
-  if (state.currentInstance == 0)
+  if (state.instances.current == 0)
     raise = true;
-  else if (state.catalog)
+  else if (state.instances.catalog)
     raise = false;
-  else if (!state.instanceGiven)
-    raise = state.currentInstance == 1;
-  else if (state.wantedNumber >= 0)
-    raise = state.wantedNumber == state.currentInstance;
+  else if (!state.instances.given)
+    raise = state.instances.current == 1;
+  else if (state.instances.wantedNumber >= 0)
+    raise = state.instances.wantedNumber == state.instances.current;
   else
-    raise = instance_name(state.scopes[state.instanceScope]) == state.instanceText;
+    raise = instance_name(state.scopes[state.instances.scope]) == state.instances.text;
   if (raise) throw Error(full);
-  if (state.firstFailure.empty()) {
-    state.firstFailure = full;
-    state.firstFailureShort = shortMessage;
+  if (state.instances.firstFailure.empty()) {
+    state.instances.firstFailure = full;
+    state.instances.firstFailureShort = shortMessage;
   }
 }
 
@@ -133,50 +137,51 @@ void run_sections(ReaderState& state, const Statement& st) {
 void run_instances(ReaderState& state, const Statement& st) {
   Scanner& sc = state.scanner;
   std::int64_t n;
-  if (state.instanceGiven && parse_int_text(state.instanceText, n) && n < 1)
+  if (state.instances.given && convert_int(state.instances.text, n) && n < 1)
     state.raise("instance numbers start at 1");
   sc.skipBlanks();
   if (sc.atEnd()) {
-    state.instanceCount = 0;
-    if (!state.catalog) state.raise("the file contains no instance");
+    state.instances.count = 0;
+    if (!state.instances.catalog) state.raise("the file contains no instance");
     return;
   }
   std::int64_t k = 1;
   for (;; ++k) {
-    state.firstFailure.clear();
-    state.firstFailureShort.clear();
-    state.currentInstance = k;
+    state.instances.firstFailure.clear();
+    state.instances.firstFailureShort.clear();
+    state.instances.current = k;
     state.context.push_back({"instance", k, -1});
     state.pushScope();
-    state.instanceScope = state.depth - 1;
+    state.instances.scope = state.depth - 1;
     std::size_t before = sc.offset();
     try {
       execute(state, st.body);
     } catch (const Error& e) {
-      if (state.firstFailureShort.empty() && state.firstFailure.empty()) throw;
-      throw Error(std::string(e.what()) + "\n  after an earlier error in the instance: " + state.firstFailureShort);
+      if (state.instances.firstFailureShort.empty() && state.instances.firstFailure.empty()) throw;
+      throw Error(std::string(e.what()) + "\n  after an earlier error in the instance: " +
+                  state.instances.firstFailureShort);
     }
     DataImpl entries = std::move(state.scope());
     state.scope().clear();
     state.popScope();
     state.context.pop_back();
-    state.currentInstance = 0;
+    state.instances.current = 0;
     state.specLine = st.line;
     if (sc.offset() == before) state.raise("an instance must read some input");
     std::string name = instance_name(entries);
-    if (state.catalog) {
-      state.names.push_back(name);
-      state.failures.push_back(state.firstFailureShort);
+    if (state.instances.catalog) {
+      state.instances.names.push_back(name);
+      state.instances.failures.push_back(state.instances.firstFailureShort);
     } else {
-      bool selected = state.instanceGiven ? (state.wantedNumber >= 0 ? state.wantedNumber == k
-                                                                     : name == state.instanceText)
+      bool selected = state.instances.given ? (state.instances.wantedNumber >= 0 ? state.instances.wantedNumber == k
+                                                                     : name == state.instances.text)
                                           : k == 1;
       if (selected) {
-        if (!state.firstFailure.empty()) throw Error(state.firstFailure);
+        if (!state.instances.firstFailure.empty()) throw Error(state.instances.firstFailure);
         for (Entry& e : entries.entries) state.define(e.name, std::move(e.value));
-        if (state.instanceGiven) {
-          state.readingStopped = true;
-          state.instanceCount = k;
+        if (state.instances.given) {
+          state.instances.readingStopped = true;
+          state.instances.count = k;
           return;
         }
       }
@@ -184,10 +189,10 @@ void run_instances(ReaderState& state, const Statement& st) {
     sc.skipBlanks();
     if (sc.atEnd()) break;
   }
-  state.instanceCount = k;
-  if (state.catalog) return;
-  if (state.instanceGiven)
-    state.raise("there is no instance " + Scanner::quote(state.instanceText) + " (the file has " +
+  state.instances.count = k;
+  if (state.instances.catalog) return;
+  if (state.instances.given)
+    state.raise("there is no instance " + Scanner::quote(state.instances.text) + " (the file has " +
                 std::to_string(k) + " instance" + (k >= 2 ? "s" : "") + ")");
   if (k >= 2)
     state.raise("the file has " + std::to_string(k) +

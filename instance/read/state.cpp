@@ -1,4 +1,5 @@
 // The reader state of one read: scopes, name lookup, limits and error raising.
+#include "instance/number.h"
 #include "instance/read/state.h"
 
 
@@ -6,16 +7,17 @@ namespace Tarvane::Instance {
 
 ReaderState::ReaderState(const SpecImpl& spec_, std::string_view text, const std::string& inputName,
                          const Params& params_, bool catalog_)
-    : spec(spec_), params(params_), scanner(text, inputName), catalog(catalog_) {
+    : spec(spec_), params(params_), scanner(text, inputName) {
   scopes.emplace_back();
-  workLimit = 16 * static_cast<std::int64_t>(text.size()) + 1048576;
-  instanceGiven = params.get("instance", instanceText);
+  limits.workLimit = 16 * static_cast<std::int64_t>(text.size()) + 1048576;
+  instances.catalog = catalog_;
+  instances.given = params.get("instance", instances.text);
   std::int64_t n;
-  if (instanceGiven && parse_int_text(instanceText, n) && instanceText[0] != ' ') wantedNumber = n;
+  if (instances.given && convert_int(instances.text, n)) instances.wantedNumber = n;
 }
 
 const Value* ReaderState::lookup(const std::string& name) const {
-  for (auto it = bindings.rbegin(); it != bindings.rend(); ++it)
+  for (auto it = eval.bindings.rbegin(); it != eval.bindings.rend(); ++it)
     if (*it->name == name) return it->value;
   for (std::size_t i = depth; i-- > 0;)
     if (const Entry* e = scopes[i].find(name)) return &e->value;
@@ -53,7 +55,7 @@ Value ReaderState::pooledValue() {
   if (pool.empty()) return Value();
   Value v = std::move(pool.back());
   pool.pop_back();
-  v.type = TypeInt;
+  v.type = ElementType::Int;
   v.depth = 0;
   v.sizes.clear();
   v.starts.clear();
@@ -71,28 +73,13 @@ void ReaderState::recycle(DataImpl& finished) {
 }
 
 void ReaderState::addEmpty(std::int64_t n) {
-  emptyRepetitions += n;
-  if (emptyRepetitions > maxEmptyRepetitions) raise("too many repetitions or empty rows without reading input");
+  limits.emptyRepetitions += n;
+  if (limits.emptyRepetitions > maxEmptyRepetitions) raise("too many repetitions or empty rows without reading input");
 }
 
 void ReaderState::charge(std::int64_t units) {
-  work += units;
-  if (work > workLimit) raise("the expressions do too much work for the size of the input");
-}
-
-InputPos position_before(const Scanner& scanner, std::size_t offset) {
-  // Count back from the current position, so that the cost is the distance
-  // to the earlier offset rather than the whole input before it.
-  std::string_view input = scanner.input();
-  InputPos p = scanner.position();
-  if (offset >= p.offset) return p;
-  for (std::size_t i = p.offset; i-- > offset;)
-    if (input[i] == '\n') --p.line;
-  std::size_t start = offset;
-  while (start > 0 && input[start - 1] != '\n') --start;
-  p.lineStart = start;
-  p.offset = offset;
-  return p;
+  limits.work += units;
+  if (limits.work > limits.workLimit) raise("the expressions do too much work for the size of the input");
 }
 
 }  // namespace Tarvane::Instance

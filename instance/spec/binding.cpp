@@ -14,7 +14,7 @@ using Path = std::vector<const Statement*>;
 
 void collect_entries(const StatementList& list, int depth, std::unordered_set<std::string>& seen,
                      std::vector<SpecEntry>& out) {
-  auto add = [&](const std::string& name, int valueType, int d) {
+  auto add = [&](const std::string& name, ElementType valueType, int d) {
     if (name.empty() || name == "_" || !seen.insert(name).second) return;
     out.push_back(SpecEntry{name, valueType, d});
   };
@@ -25,7 +25,7 @@ void collect_entries(const StatementList& list, int depth, std::unordered_set<st
   for (const StatementPtr& s : list) {
     switch (s->kind) {
       case StatementKind::Param:
-      case StatementKind::Let: add(s->name, 0, depth); break;
+      case StatementKind::Let: add(s->name, ElementType::Int, depth); break;
       case StatementKind::Field:
         add(s->name, declared_value_type(s->type.kind), depth + static_cast<int>(s->dims.size()));
         break;
@@ -33,12 +33,12 @@ void collect_entries(const StatementList& list, int depth, std::unordered_set<st
       case StatementKind::Line:
       case StatementKind::Find: captures(s->pattern, depth); break;
       case StatementKind::Repeat:
-        add(s->storeName, 2, depth);
-        add(repeat_count_name(*s), 0, depth + 1);
+        add(s->storeName, ElementType::String, depth);
+        add(repeat_count_name(*s), ElementType::Int, depth + 1);
         collect_entries(s->body, depth + 1, seen, out);
         break;
       case StatementKind::Sections:
-        add(s->storeName, 2, depth);
+        add(s->storeName, ElementType::String, depth);
         for (const SectionCase& c : s->cases) {
           captures(c.pattern, c.repeated ? depth + 1 : depth);
           collect_entries(c.body, depth, seen, out);
@@ -51,6 +51,17 @@ void collect_entries(const StatementList& list, int depth, std::unordered_set<st
       case StatementKind::Instances: collect_entries(s->body, depth, seen, out); break;
       default: break;
     }
+  }
+}
+
+/// Gives every repeat the list of names its body defines, so that reads do
+/// not compute it again.
+void fill_body_entries(StatementList& list) {
+  for (StatementPtr& s : list) {
+    if (s->kind == StatementKind::Repeat) s->bodyEntries = collect_entries(s->body);
+    fill_body_entries(s->body);
+    fill_body_entries(s->elseBody);
+    for (SectionCase& c : s->cases) fill_body_entries(c.body);
   }
 }
 
@@ -553,6 +564,9 @@ std::vector<SpecEntry> collect_entries(const StatementList& statements) {
   return out;
 }
 
-void checkSpec(const SpecParser& p, StatementList& statements) { Binder(p).run(statements); }
+void checkSpec(const SpecParser& p, StatementList& statements) {
+  Binder(p).run(statements);
+  fill_body_entries(statements);
+}
 
 }  // namespace Tarvane::Instance

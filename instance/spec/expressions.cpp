@@ -74,10 +74,10 @@ ExprPtr parseComprehension(SpecParser& p, std::string function, std::int32_t lin
   TokenCursor& c = p.cursor;
   std::int32_t varLine = c.line();
   std::string var = c.readName("a name");
-  check_defined_name(p, var);
-  if (var == "_") c.fail("'_' cannot be bound");
+  check_defined_name(var, varLine);
+  if (var == "_") compile_error(varLine, "'_' cannot be bound");
   for (const std::string& b : p.boundNames)
-    if (b == var) c.fail("'" + var + "' is already bound by an enclosing comprehension");
+    if (b == var) compile_error(varLine, "'" + var + "' is already bound by an enclosing comprehension");
   c.expectWord("in");
   ExprPtr collection = parseExpression(p, 0);
   c.expectSymbol(":");

@@ -1,10 +1,11 @@
 // Spec lexer and token cursor.
 #include "instance/spec/lexer.h"
 
-#include <charconv>
 #include <new>
 #include <stdexcept>
 
+#include "instance/escape.h"
+#include "instance/number.h"
 #include "kernel/exception.h"
 
 namespace Tarvane::Instance {
@@ -14,7 +15,6 @@ void compile_error(std::int32_t line, std::string message) { throw CompileError{
 namespace {
 
 bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool is_name_char(unsigned char c) { return is_letter(c) || is_digit(c) || c == '_'; }
 
 constexpr std::string_view constantPrefix = "tarvane";
@@ -35,40 +35,6 @@ void push_token(std::vector<Token>& tokens, Token&& t) {
 }
 
 }  // namespace
-
-bool convert_int(std::string_view text, std::int64_t& value) {
-  if (text.empty()) return false;
-  std::string_view digits = text;
-  if (digits.front() == '+') {
-    digits.remove_prefix(1);
-    if (digits.empty() || digits.front() == '-') return false;
-  }
-  std::int64_t v = 0;
-  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v, 10);
-  if (ec != std::errc() || end != digits.data() + digits.size()) return false;
-  value = v;
-  return true;
-}
-
-bool convert_float(std::string_view text, double& value) {
-  if (text.empty()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '+' || c == '-') {
-      if (i != 0 && text[i - 1] != 'e' && text[i - 1] != 'E') return false;
-    } else if (!is_digit(static_cast<unsigned char>(c)) && c != '.' && c != 'e' && c != 'E') {
-      return false;
-    }
-  }
-  std::string_view body = text;
-  if (body.front() == '+') body.remove_prefix(1);
-  if (body.empty() || body.front() == '+') return false;
-  double v = 0.0;
-  auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), v, std::chars_format::general);
-  if (ec != std::errc() || end != body.data() + body.size()) return false;
-  value = v;
-  return true;
-}
 
 std::vector<Token> tokenize(std::string_view text, std::int32_t firstLine) {
   std::vector<Token> tokens;
@@ -116,7 +82,8 @@ std::vector<Token> tokenize(std::string_view text, std::int32_t firstLine) {
             case 'n': t.text += '\n'; break;
             case 't': t.text += '\t'; break;
             default:
-              compile_error(line, std::string("unknown escape '\\") + e + "' in string (use \\n, \\t, \\\\, or \\\")");
+              compile_error(line, "unknown escape '\\" + escaped(std::string_view(&e, 1)) +
+                                      "' in string (use \\n, \\t, \\\\, or \\\")");
           }
           i += 2;
           continue;
@@ -171,7 +138,7 @@ std::vector<Token> tokenize(std::string_view text, std::int32_t firstLine) {
       }
       if (t.text.empty()) {
         if (singleSymbols.find(static_cast<char>(c)) == std::string_view::npos)
-          compile_error(line, std::string("unexpected character '") + static_cast<char>(c) + "'");
+          compile_error(line, "unexpected character '" + escaped(text.substr(i, 1)) + "'");
         t.text = std::string(1, static_cast<char>(c));
       }
       i += t.text.size();
@@ -188,7 +155,7 @@ std::vector<Token> tokenize(std::string_view text, std::int32_t firstLine) {
 
 std::string describe(const Token& token) {
   switch (token.kind) {
-    case TokenKind::String: return "\"" + token.text + "\"";
+    case TokenKind::String: return "\"" + escaped(token.text) + "\"";
     case TokenKind::End: return "end of spec";
     default: return "'" + token.text + "'";
   }

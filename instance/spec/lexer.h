@@ -43,14 +43,6 @@ struct CompileError {
 /// Lexes the whole text; the last token is End (carrying the last line).
 std::vector<Token> tokenize(std::string_view text, std::int32_t firstLine);
 
-/// Converts a complete base-10 integer text (no blank, no sign other than a
-/// leading '-' or '+') that fits in 64 bits; false otherwise.
-bool convert_int(std::string_view text, std::int64_t& value);
-/// Converts a complete number text (digits, '+', '-', '.', 'e', 'E'; a sign
-/// only first or right after 'e'/'E'), independent of the process locale;
-/// false when malformed or out of the range of a double.
-bool convert_float(std::string_view text, double& value);
-
 /// How a token is shown in messages: "content" for strings, "end of spec" for
 /// End, 'text' for everything else.
 std::string describe(const Token& token);

@@ -66,11 +66,11 @@ const Keyword* find_keyword(std::string_view word) {
   return nullptr;
 }
 
-void check_defined_name(const SpecParser& p, const std::string& name) {
+void check_defined_name(const std::string& name, std::int32_t line) {
   static constexpr std::string_view prefix = "tarvane.";
   if (name.compare(0, prefix.size(), prefix) == 0)
-    p.cursor.fail("'" + name + "' cannot be defined: names starting with '" + std::string(prefix) +
-                  "' are Tarvane constants");
+    compile_error(line, "'" + name + "' cannot be defined: names starting with '" + std::string(prefix) +
+                            "' are Tarvane constants");
 }
 
 }  // namespace Tarvane::Instance

@@ -74,6 +74,6 @@ const Keyword* find_keyword(std::string_view word);
 inline bool is_statement_keyword(std::string_view word) { return find_keyword(word) != nullptr; }
 
 /// The checks made whenever the spec defines a name: no `tarvane.` prefix.
-void check_defined_name(const SpecParser& p, const std::string& name);
+void check_defined_name(const std::string& name, std::int32_t line);
 
 }  // namespace Tarvane::Instance

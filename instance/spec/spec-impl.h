@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "instance/value.h"
+
 namespace Tarvane::Instance {
 
 struct Statement;
@@ -40,13 +42,13 @@ enum class BaseKind : std::int32_t {
 inline bool is_numeric(BaseKind k) { return k == BaseKind::Int || k == BaseKind::Float || k == BaseKind::Num; }
 
 /// Element type a name declared with this kind has before any value was read:
-/// 0 int (int, num, alphabet), 1 float, 2 string (word, rest).
-inline int declared_value_type(BaseKind k) {
+/// int for int, num and alphabet, float, string for word and rest.
+inline ElementType declared_value_type(BaseKind k) {
   switch (k) {
-    case BaseKind::Float: return 1;
+    case BaseKind::Float: return ElementType::Float;
     case BaseKind::Word:
-    case BaseKind::Rest: return 2;
-    default: return 0;
+    case BaseKind::Rest: return ElementType::String;
+    default: return ElementType::Int;
   }
 }
 
@@ -159,6 +161,14 @@ struct SectionCase {
   bool last = false;
 };
 
+/// A name the spec can give a value, with its declared element type and array
+/// depth; see collect_entries.
+struct SpecEntry {
+  std::string name;
+  ElementType valueType = ElementType::Int;
+  int depth = 0;
+};
+
 /// One record for every statement kind; the fields a kind does not use stay empty.
 struct Statement {
   StatementKind kind = StatementKind::Comment;
@@ -186,10 +196,15 @@ struct Statement {
   StatementList elseBody;       ///< if
   std::vector<SectionCase> cases;  ///< sections
   std::int32_t repeatNumber = -1;  ///< repeat: 0-based number in text order; hidden count "#" N
+  /// repeat: the names its body defines (collect_entries of the body), computed
+  /// once when the spec compiles; each repetition's values are gathered per name.
+  std::vector<SpecEntry> bodyEntries;
   std::vector<CheckSlot> slots; ///< check: the record ranges it iterates over
 };
 
-/// Name of the hidden per-record count of a repeat: "#" and its repeat number.
+/// Name of the hidden value that holds the record start positions of a repeat
+/// (its per-record count): "#" and its repeat number. Names beginning with "#"
+/// never reach the read result.
 inline std::string repeat_count_name(const Statement& repeat) {
   std::string name(1, '#');
   name += std::to_string(repeat.repeatNumber);
@@ -201,14 +216,6 @@ struct SpecImpl {
   std::string source;       ///< source name used in messages
   std::string format;       ///< declared format name, empty when none
   StatementList statements; ///< top-level statements in order
-};
-
-/// A name the spec can give a value, with its declared element type (0 int,
-/// 1 float, 2 string) and array depth; see collect_entries.
-struct SpecEntry {
-  std::string name;
-  int valueType = 0;
-  int depth = 0;
 };
 
 /// The names the statements can give a value, in statement order, the first

@@ -9,10 +9,13 @@ namespace Tarvane::Instance {
 
 namespace {
 
+// Errors about a name being defined are reported at the name's line, not at
+// the line of the token after it.
 std::string readDefiningName(SpecParser& p, std::string_view what, bool noUnderscore) {
+  const std::int32_t line = p.cursor.line();
   std::string name = p.cursor.readName(what);
-  check_defined_name(p, name);
-  if (noUnderscore && name == "_") p.cursor.fail("'_' cannot be defined here");
+  check_defined_name(name, line);
+  if (noUnderscore && name == "_") compile_error(line, "'_' cannot be defined here");
   return name;
 }
 
@@ -69,9 +72,11 @@ void parseField(SpecParser& p, Statement& s) {
     c.expectSymbol("]");
   }
   c.expectSymbol(":");
+  const std::int32_t typeLine = c.line();
   s.type = parseType(p);
-  if (s.type.kind == BaseKind::Alphabet && s.dims.size() != 2) c.fail("an alphabet type needs a two-dimensional array");
-  if (s.type.kind == BaseKind::Rest && !s.dims.empty()) c.fail("'rest' values cannot be arrays");
+  if (s.type.kind == BaseKind::Alphabet && s.dims.size() != 2)
+    compile_error(typeLine, "an alphabet type needs a two-dimensional array");
+  if (s.type.kind == BaseKind::Rest && !s.dims.empty()) compile_error(typeLine, "'rest' values cannot be arrays");
   if (atClause(p, "layout")) {
     if (!is_numeric(s.type.kind) || s.dims.size() != 2) c.fail("'layout' needs a two-dimensional array of numbers");
     c.advance();
@@ -163,10 +168,11 @@ void parseIf(SpecParser& p, Statement& s) {
 
 void parseTypeStatement(SpecParser& p, Statement& s) {
   TokenCursor& c = p.cursor;
+  const std::int32_t nameLine = c.line();
   s.name = readDefiningName(p, "a type name", true);
   BaseKind ignored;
-  if (base_kind_of(s.name, ignored) || s.name == "alphabet") c.fail("'" + s.name + "' is a base type");
-  if (p.visibleType(s.name)) c.fail("the type '" + s.name + "' is already defined");
+  if (base_kind_of(s.name, ignored) || s.name == "alphabet") compile_error(nameLine, "'" + s.name + "' is a base type");
+  if (p.visibleType(s.name)) compile_error(nameLine, "the type '" + s.name + "' is already defined");
   c.expectSymbol("=");
   s.type = parseType(p);
   p.pushVisibleType(s.name, &s);
@@ -224,9 +230,12 @@ StatementPtr parseStatement(SpecParser& p) {
     case StatementKind::List:
       s->name = readDefiningName(p, "a name", false);
       c.expectSymbol(":");
-      s->type = parseType(p);
-      if (s->type.kind == BaseKind::Rest || s->type.kind == BaseKind::Alphabet)
-        c.fail("a list cannot be of 'rest' or of an alphabet type");
+      {
+        const std::int32_t typeLine = c.line();
+        s->type = parseType(p);
+        if (s->type.kind == BaseKind::Rest || s->type.kind == BaseKind::Alphabet)
+          compile_error(typeLine, "a list cannot be of 'rest' or of an alphabet type");
+      }
       c.expectWord("until");
       if (c.isWord("eol")) {
         s->untilEol = true;
@@ -269,11 +278,12 @@ StatementPtr parseStatement(SpecParser& p) {
       break;
     case StatementKind::Type: parseTypeStatement(p, *s); break;
     case StatementKind::Instances:
-      if (p.blockDepth > 0) c.fail("'instances' must be at the top level of the spec");
+      if (p.blockDepth > 0) compile_error(s->line, "'instances' must be at the top level of the spec");
       s->body = parseBlock(p);
       break;
     case StatementKind::Each:
-      if (!p.eachAllowedNow) c.fail("'each' must be the first statement of a repeat, and comes at most once");
+      if (!p.eachAllowedNow)
+        compile_error(s->line, "'each' must be the first statement of a repeat, and comes at most once");
       s->name = readDefiningName(p, "a name for each record", false);
       break;
     case StatementKind::Field: break;  // declarations have no keyword

@@ -92,15 +92,19 @@ TypeSpec parseType(SpecParser& p) {
   if (!c.isSymbol("..") && !c.isSymbol("..<")) {
     type.lower = parseExpression(p, 0);
     if (!c.isSymbol("..") && !c.isSymbol("..<")) {
-      if (type.lower->kind == ExprKind::Name) c.fail("unknown type '" + type.lower->text + "'");
+      if (type.lower->kind == ExprKind::Name)
+        compile_error(type.lower->line, "unknown type '" + type.lower->text + "'");
       c.fail("expected '..' or '..<' after the lower bound of a range, found " + describe(c.current()));
     }
   }
+  // A missing bound is reported at the line of the `..` or `..<`, not at the
+  // line of whatever follows the range.
+  const std::int32_t rangeLine = c.line();
   type.exclusive = c.isSymbol("..<");
   c.advance();
   if (starts_upper_bound(p)) type.upper = parseExpression(p, 0);
-  if (type.exclusive && !type.upper) c.fail("'..<' needs an upper bound");
-  if (!type.lower && !type.upper) c.fail("a range needs a lower or an upper bound");
+  if (type.exclusive && !type.upper) compile_error(rangeLine, "'..<' needs an upper bound");
+  if (!type.lower && !type.upper) compile_error(rangeLine, "a range needs a lower or an upper bound");
   type.kind = BaseKind::Int;
   return type;
 }

@@ -79,6 +79,49 @@ TEST(ReadDiagnostics, PositionsAtEdgesOfTheInput) {
   EXPECT_NE(error("repeat until eof { x: int }", "1 2 3 q").find("while reading: repeat [4] > x"), std::string::npos);
 }
 
+// Binary input: every byte that could cut the message short (NUL) or act on
+// a terminal is escaped, in the quoted token and in the shown line, and the
+// caret stands under the escaped form of the byte at fault.
+TEST(ReadDiagnostics, BinaryInputGivesAWholeSafeMessage) {
+  EXPECT_EQ(error("x: int", std::string("\x7f" "ELF\x02\0\x1b[2J\n", 10)),
+            "data.txt:1:1: expected int, found '\\x7fELF\\x02\\0\\x1b[2J'\n"
+            "     1 | \\x7fELF\\x02\\0\\x1b[2J\n"
+            "       | ^\n"
+            "  while reading: x\n"
+            "  spec: spec.txt:1");
+  EXPECT_EQ(error("x: word\ny: int", std::string("\x01\0\tzz", 5)),
+            "data.txt:1:4: expected int, found 'zz'\n"
+            "     1 | \\x01\\0\tzz\n"
+            "       |        ^\n"
+            "  while reading: y\n"
+            "  spec: spec.txt:2");
+  EXPECT_EQ(message("x: int", "1 \x1b]0;x\x07"), "unexpected input after the end of the spec: \\x1b]0;x\\x07");
+}
+
+// On a line longer than the shown width, the shown part surrounds the byte at
+// fault, wherever it stands, and the caret points at it.
+TEST(ReadDiagnostics, LongLinesShowTheContextOfTheFault) {
+  for (std::size_t column : {3u, 41u, 201u, 467u, 561u, 599u}) {
+    std::string line;  // "1 1 1 ... 1", 599 bytes, with an x at an odd column
+    while (line.size() < 599) line += "1 ";
+    line.resize(599);
+    line[column - 1] = 'x';
+    std::string e = error("list l: int until eol", line + "\n");
+    SCOPED_TRACE(e);
+    ASSERT_NE(e.find(":1:" + std::to_string(column) + ": expected int, found 'x'"), std::string::npos);
+    std::size_t shown = e.find("     1 | ") + 9;
+    std::size_t caretLine = e.find("       | ", shown) + 9;
+    std::size_t caret = e.find('^', caretLine) - caretLine;
+    std::string shownText = e.substr(shown, e.find('\n', shown) - shown);
+    ASSERT_LT(caret, shownText.size());
+    EXPECT_EQ(shownText[caret], 'x');
+    EXPECT_LE(shownText.size(), 106u);
+    // Cut on the side where the line goes on, not where it ends.
+    EXPECT_EQ(shownText.rfind("...", 0) == 0, column > 51);
+    EXPECT_EQ(shownText.size() >= 3 && shownText.compare(shownText.size() - 3, 3, "...") == 0, column < 549);
+  }
+}
+
 TEST(ReadEvaluation, ArithmeticComparisonsAndFunctions) {
   struct Case {
     const char* expr;
@@ -422,7 +465,7 @@ TEST(ReadBadInput, EveryMalformedFileGivesOnePositionedError) {
   } cases[] = {
       {"1\n99999999999999999999 1", "expected int, found '99999999999999999999'"},
       {"3\n1 2\n", "expected int, found end of input"},
-      {"2\n1 \x01\xff 2", "expected float, found '\x01\xff'"},
+      {"2\n1 \x01\xff 2", "expected float, found '\\x01\\xff'"},
       {"2147483648", "repeat count is too large (2147483648)"},
       {"2\n1 1e400", "expected float, found '1e400'"},
   };

@@ -94,14 +94,15 @@ TEST(ReadScanner, CommentAndStopPrefixes) {
 TEST(ReadScanner, TypedValues) {
   struct Case {
     const char* input;
-    int kind;
+    BaseKind kind;
     bool ok;
-    int type;
+    ElementType type;
   } cases[] = {
-      {"1e5", KindInt, false, 0}, {"1e5", KindNum, true, 1},    {"+3", KindInt, true, 0},
-      {"2.5", KindFloat, true, 1}, {"inf", KindFloat, false, 0}, {"nan", KindNum, false, 0},
-      {"1e999", KindFloat, false, 0}, {"abc", KindWord, true, 2}, {"-.5e-3", KindFloat, true, 1},
-      {"3", KindFloat, true, 1},
+      {"1e5", BaseKind::Int, false, ElementType::Int},       {"1e5", BaseKind::Num, true, ElementType::Float},
+      {"+3", BaseKind::Int, true, ElementType::Int},         {"2.5", BaseKind::Float, true, ElementType::Float},
+      {"inf", BaseKind::Float, false, ElementType::Int},     {"nan", BaseKind::Num, false, ElementType::Int},
+      {"1e999", BaseKind::Float, false, ElementType::Int},   {"abc", BaseKind::Word, true, ElementType::String},
+      {"-.5e-3", BaseKind::Float, true, ElementType::Float}, {"3", BaseKind::Float, true, ElementType::Float},
   };
   for (const Case& c : cases) {
     Scanner sc(c.input, "in");
@@ -116,7 +117,7 @@ TEST(ReadScanner, TypedValues) {
   }
   Scanner rest("  key value  \t\r\nnext", "in");
   ScannedValue v;
-  ASSERT_TRUE(rest.readValue(KindRest, v));
+  ASSERT_TRUE(rest.readValue(BaseKind::Rest, v));
   EXPECT_EQ(v.s, "key value");
   EXPECT_EQ(rest.current(), '\n');
 }
@@ -132,4 +133,25 @@ TEST(ReadScanner, LinesAndQuote) {
   EXPECT_EQ(sc.position().line, 4);
   EXPECT_EQ(sc.position().offset - sc.position().lineStart, 2u);
   EXPECT_EQ(Scanner::quote("a\tb\nc"), "'a\\tb\\nc'");
+}
+
+// Quoted input never holds a byte that could cut a message short or act on a
+// terminal; well-formed UTF-8 stays readable.
+TEST(ReadScanner, QuoteEscapesWhatIsNotPrintable) {
+  const struct {
+    std::string text;
+    const char* quoted;
+  } cases[] = {
+      {std::string("a\0b", 3), "'a\\0b'"},
+      {"\x7f\x01\x1b[31m\r", "'\\x7f\\x01\\x1b[31m\\r'"},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x99\x82", "'caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x99\x82'"},
+      {"\xc2\x9b", "'\\xc2\\x9b'"},          // a C1 control character (CSI) in UTF-8
+      {"\x9b", "'\\x9b'"},                      // a lone byte above 127
+      {"\xc0\xaf", "'\\xc0\\xaf'"},          // overlong
+      {"\xed\xa0\x80", "'\\xed\\xa0\\x80'"},  // surrogate
+      {"\xf4\x90\x80\x80", "'\\xf4\\x90\\x80\\x80'"},  // beyond U+10FFFF
+      {"\xe2\x82", "'\\xe2\\x82'"},          // truncated
+      {"\\", "'\\'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Scanner::quote(c.text), c.quoted) << c.quoted;
 }

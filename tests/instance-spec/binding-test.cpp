@@ -161,11 +161,20 @@ TEST(SpecBinding, EntriesFollowTheStatements) {
       "sections until \"Z\" store t { \"{h:int}\" { b: word } }\nif 1 { let a = 1 } else { let a = 2 e: float }\n"
       "let n = 4\ninstances { i: int }",
       "t");
-  std::string got;
-  for (const SpecEntry& e : collect_entries(spec->statements))
-    got += e.name + ":" + std::to_string(e.valueType) + "/" + std::to_string(e.depth) + " ";
-  EXPECT_EQ(got,
+  auto text = [](const std::vector<SpecEntry>& entries) {
+    std::string got;
+    for (const SpecEntry& e : entries)
+      got += e.name + ":" + std::to_string(static_cast<int>(e.valueType)) + "/" + std::to_string(e.depth) + " ";
+    return got;
+  };
+  EXPECT_EQ(text(collect_entries(spec->statements)),
             "n:0/0 f:1/0 m:2/2 l:0/1 c:2/0 s:2/0 #0:0/1 r:0/1 #1:0/2 q:1/3 t:2/0 h:0/0 b:2/0 a:0/0 e:1/0 i:0/0 ");
+  // Each repeat carries the entries of its own body, computed when the spec
+  // compiled: the outer one its field and the inner repeat, the inner one q.
+  const Statement& outer = *spec->statements[5];
+  ASSERT_EQ(outer.kind, StatementKind::Repeat);
+  EXPECT_EQ(text(outer.bodyEntries), "r:0/0 #1:0/1 q:1/2 ");
+  EXPECT_EQ(text(outer.body[1]->bodyEntries), "q:1/1 ");
 }
 
 }  // namespace

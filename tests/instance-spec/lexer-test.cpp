@@ -1,4 +1,5 @@
 // Lexer: token kinds, values, lines and glue, and the four lexical errors.
+#include "instance/number.h"
 #include "instance/spec/lexer.h"
 
 #include "spec-test-util.h"
@@ -85,12 +86,17 @@ TEST(SpecLexer, Errors) {
       {"let a = b & c", "t:1: unexpected character '&'"},
       {"let a = b | c", "t:1: unexpected character '|'"},
       {"\n\n$", "t:3: unexpected character '$'"},
-      {"x: int # \x01 comments may hold any byte\ny\x01", "t:2: unexpected character '\x01'"},
+      {"x: int # \x01 comments may hold any byte\ny\x01", "t:2: unexpected character '\\x01'"},
+      // Found bytes are escaped, so that the message is whole and safe to print.
+      {"x: int\n\x7f", "t:2: unexpected character '\\x7f'"},
+      {"\xc3\xa9", "t:1: unexpected character '\\xc3'"},
+      {"\"a\\\x1b\"", "t:1: unknown escape '\\\\x1b' in string (use \\n, \\t, \\\\, or \\\")"},
+      // A string token keeps well-formed UTF-8 and escapes the rest.
+      {"tokens \"a\" \"\x1b[2J\\n\xe2\x82\xac\x80\"",
+       "t:1: expected a statement, found \"\\x1b[2J\\n\xe2\x82\xac\\x80\""},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(SpecTest::error_of(c.text), c.expected);
-  }
+  SpecTest::expect_outcomes(cases);
+  EXPECT_EQ(SpecTest::error_of(std::string("x: int\n\0y", 9)), "t:2: unexpected character '\\0'");
 }
 
 TEST(SpecLexer, NumberConversionsIgnoreLocaleAndRejectMalformedText) {

@@ -78,10 +78,7 @@ TEST(SpecPatterns, Errors) {
       // Structural errors come before type errors of earlier captures.
       {"line \"{x:foo} {y\"", "t:1: unterminated capture in pattern \"{x:foo} {y\""},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(SpecTest::error_of(c.text), c.expected);
-  }
+  SpecTest::expect_outcomes(cases);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the compiled spec or the exact error message.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -31,5 +32,14 @@ struct Case {
 };
 
 inline void PrintTo(const Case& c, std::ostream* os) { *os << c.text; }
+
+/// Compiles every case's text and compares the outcome with the expected one.
+template <std::size_t N>
+void expect_outcomes(const Case (&cases)[N]) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(error_of(c.text), c.expected);
+  }
+}
 
 }  // namespace SpecTest

@@ -179,10 +179,30 @@ TEST(SpecStatements, Errors) {
       {"repeat 1 { each 2 }", "t:1: expected a name for each record, found '2'"},
       {"x int", "t:1: unknown statement 'x'"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(SpecTest::error_of(c.text), c.expected);
-  }
+  SpecTest::expect_outcomes(cases);
+}
+
+// An error about a construct is reported at the construct's line, even when
+// the token that ends it (and that the parser looks at) is on a later line.
+TEST(SpecStatements, ErrorsAtTheLineOfTheConstruct) {
+  const SpecTest::Case cases[] = {
+      {"x: int\nn: intt\nm: int", "t:2: unknown type 'intt'"},
+      {"x: int\n\nm: 0..<\ny: int", "t:3: '..<' needs an upper bound"},
+      {"m: ..\n\ny: int", "t:1: a range needs a lower or an upper bound"},
+      {"let _\n= 1", "t:1: '_' cannot be defined here"},
+      {"param tarvane.x\nx: int", "t:1: 'tarvane.x' cannot be defined: names starting with 'tarvane.' are Tarvane "
+                                   "constants"},
+      {"type int\n= 1..2", "t:1: 'int' is a base type"},
+      {"type t = int\ntype t\n= word", "t:2: the type 't' is already defined"},
+      {"g[2]: alphabet \"ab\"\nx: int", "t:1: an alphabet type needs a two-dimensional array"},
+      {"r[2]:\nrest\nx: int", "t:2: 'rest' values cannot be arrays"},
+      {"list l: rest\nuntil eol", "t:1: a list cannot be of 'rest' or of an alphabet type"},
+      {"repeat 2 { x: int\neach\ne }", "t:2: 'each' must be the first statement of a repeat, and comes at most once"},
+      {"repeat 2 { instances\n{ } }", "t:1: 'instances' must be at the top level of the spec"},
+      {"check all(_\nin 1: 1)", "t:1: '_' cannot be bound"},
+      {"check all(x in 1: all(x\nin 1: 1))", "t:1: 'x' is already bound by an enclosing comprehension"},
+  };
+  SpecTest::expect_outcomes(cases);
 }
 
 TEST(SpecStatements, ValidPlacements) {

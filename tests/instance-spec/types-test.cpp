@@ -75,9 +75,9 @@ TEST(SpecTypes, AlphabetOptions) {
 TEST(SpecTypes, Errors) {
   const SpecTest::Case cases[] = {
       {"x: ..", "t:1: a range needs a lower or an upper bound"},
-      {"x: 0..<\nline \"a\"", "t:2: '..<' needs an upper bound"},
+      {"x: 0..<\nline \"a\"", "t:1: '..<' needs an upper bound"},
       {"x: 0..<", "t:1: '..<' needs an upper bound"},
-      {"x: foo\ny: int", "t:2: unknown type 'foo'"},
+      {"x: foo\ny: int", "t:1: unknown type 'foo'"},
       {"x: foo", "t:1: unknown type 'foo'"},
       {"x: 1 + 2 int", "t:1: expected '..' or '..<' after the lower bound of a range, found 'int'"},
       {"x: n + 1", "t:1: expected '..' or '..<' after the lower bound of a range, found end of spec"},
@@ -89,10 +89,7 @@ TEST(SpecTypes, Errors) {
       {"g[2][2]: alphabet \"ab\" strip x", "t:1: expected symbols to strip (a string), found 'x'"},
       {"x: ", "t:1: expected an expression, found end of spec"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(SpecTest::error_of(c.text), c.expected);
-  }
+  SpecTest::expect_outcomes(cases);
 }
 
 }  // namespace

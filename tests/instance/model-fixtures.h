@@ -14,7 +14,7 @@ using Tarvane::Instance::Value;
 /// An array value from its per-level size lists and integer leaves, finished.
 inline Value int_array(std::vector<std::vector<int>> sizes, std::vector<std::int64_t> leaves) {
   Value v;
-  v.type = Tarvane::Instance::TypeInt;
+  v.type = Tarvane::Instance::ElementType::Int;
   v.depth = static_cast<int>(sizes.size());
   v.sizes = std::move(sizes);
   v.ints = std::move(leaves);
@@ -24,7 +24,7 @@ inline Value int_array(std::vector<std::vector<int>> sizes, std::vector<std::int
 
 inline Value float_array(std::vector<std::vector<int>> sizes, std::vector<double> leaves) {
   Value v;
-  v.type = Tarvane::Instance::TypeFloat;
+  v.type = Tarvane::Instance::ElementType::Float;
   v.depth = static_cast<int>(sizes.size());
   v.sizes = std::move(sizes);
   v.floats = std::move(leaves);
@@ -34,7 +34,7 @@ inline Value float_array(std::vector<std::vector<int>> sizes, std::vector<double
 
 inline Value string_array(std::vector<std::vector<int>> sizes, std::vector<std::string> leaves) {
   Value v;
-  v.type = Tarvane::Instance::TypeString;
+  v.type = Tarvane::Instance::ElementType::String;
   v.depth = static_cast<int>(sizes.size());
   v.sizes = std::move(sizes);
   v.strings = std::move(leaves);

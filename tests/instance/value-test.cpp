@@ -191,7 +191,7 @@ TEST(Error, WhatIsTheMessageAloneAndTheLocationIsInstance) {
 // --- the repetition builder
 
 /// Runs a builder over rows (null = the name was missing in that repetition).
-Value build(int type, int rowDepth, const std::vector<const Value*>& reps) {
+Value build(ElementType type, int rowDepth, const std::vector<const Value*>& reps) {
   ValueBuilder b(type, rowDepth);
   for (const Value* v : reps) {
     if (v) b.row(*v);
@@ -200,7 +200,7 @@ Value build(int type, int rowDepth, const std::vector<const Value*>& reps) {
   return b.finish();
 }
 
-std::string shape_error(int type, int rowDepth, const std::vector<const Value*>& reps) {
+std::string shape_error(ElementType type, int rowDepth, const std::vector<const Value*>& reps) {
   try {
     build(type, rowDepth, reps);
   } catch (const ShapeError& e) {
@@ -211,7 +211,7 @@ std::string shape_error(int type, int rowDepth, const std::vector<const Value*>&
 
 TEST(ValueBuilder, SingleValuesBecomeAnArray) {
   Value a = Value::ofInt(4), b = Value::ofInt(9);
-  Value r = build(TypeInt, 0, {&a, &b});
+  Value r = build(ElementType::Int, 0, {&a, &b});
   EXPECT_EQ(r.depth, 1);
   EXPECT_EQ(r.sizes, (std::vector<std::vector<int>>{{2}}));
   EXPECT_EQ(r.ints, (std::vector<std::int64_t>{4, 9}));
@@ -220,7 +220,7 @@ TEST(ValueBuilder, SingleValuesBecomeAnArray) {
 
 TEST(ValueBuilder, MissingArrayRepetitionsBecomeEmptyRows) {
   Value row = int_array({{2}}, {1, 2});
-  Value r = build(TypeInt, 1, {nullptr, &row, nullptr, &row});
+  Value r = build(ElementType::Int, 1, {nullptr, &row, nullptr, &row});
   EXPECT_EQ(r.sizes, (std::vector<std::vector<int>>{{4}, {0, 2, 0, 2}}));
   EXPECT_EQ(r.ints, (std::vector<std::int64_t>{1, 2, 1, 2}));
 }
@@ -228,7 +228,7 @@ TEST(ValueBuilder, MissingArrayRepetitionsBecomeEmptyRows) {
 TEST(ValueBuilder, NestedRowsAppendTheirLevels) {
   Value r1 = int_array({{2}, {1, 2}}, {1, 2, 3});
   Value r2 = int_array({{1}, {0}}, {});
-  Value r = build(TypeInt, 2, {&r1, &r2});
+  Value r = build(ElementType::Int, 2, {&r1, &r2});
   EXPECT_EQ(r.depth, 3);
   EXPECT_EQ(r.sizes, (std::vector<std::vector<int>>{{2}, {2, 1}, {1, 2, 0}}));
   EXPECT_EQ(r.starts[1], (std::vector<int>{0, 2, 3}));
@@ -237,8 +237,8 @@ TEST(ValueBuilder, NestedRowsAppendTheirLevels) {
 TEST(ValueBuilder, IntegerAndFloatRowsMergeToFloat) {
   Value ints = int_array({{2}}, {1, 2});
   Value floats = float_array({{1}}, {0.5});
-  Value r = build(TypeInt, 1, {&ints, &floats, &ints});
-  EXPECT_EQ(r.type, TypeFloat);
+  Value r = build(ElementType::Int, 1, {&ints, &floats, &ints});
+  EXPECT_EQ(r.type, ElementType::Float);
   EXPECT_TRUE(r.ints.empty());
   EXPECT_EQ(r.floats, (std::vector<double>{1.0, 2.0, 0.5, 1.0, 2.0}));
   EXPECT_EQ(r.sizes[1], (std::vector<int>{2, 1, 2}));
@@ -247,19 +247,19 @@ TEST(ValueBuilder, IntegerAndFloatRowsMergeToFloat) {
 TEST(ValueBuilder, RowsWithoutLeavesDoNotFixTheType) {
   Value none = string_array({{0}}, {});
   Value nums = float_array({{1}}, {2.5});
-  Value r = build(TypeString, 1, {&none, &nums, &none});
-  EXPECT_EQ(r.type, TypeFloat);
+  Value r = build(ElementType::String, 1, {&none, &nums, &none});
+  EXPECT_EQ(r.type, ElementType::Float);
   EXPECT_EQ(r.floats, (std::vector<double>{2.5}));
   EXPECT_EQ(r.sizes[1], (std::vector<int>{0, 1, 0}));
 }
 
 TEST(ValueBuilder, NoRowsGiveEmptyRowsOfTheExpectedShape) {
-  Value r = build(TypeFloat, 1, {nullptr, nullptr});
-  EXPECT_EQ(r.type, TypeFloat);
+  Value r = build(ElementType::Float, 1, {nullptr, nullptr});
+  EXPECT_EQ(r.type, ElementType::Float);
   EXPECT_EQ(r.depth, 2);
   EXPECT_EQ(r.sizes, (std::vector<std::vector<int>>{{2}, {0, 0}}));
 
-  Value none = build(TypeInt, 0, {});
+  Value none = build(ElementType::Int, 0, {});
   EXPECT_EQ(none.depth, 1);
   EXPECT_EQ(none.sizes, (std::vector<std::vector<int>>{{0}}));
 }
@@ -283,7 +283,7 @@ TEST(ValueBuilder, ShapeErrors) {
       {0, {&one, &word}, "mixes strings and numbers"},
       {1, {&words, &row}, "mixes strings and numbers"},
   };
-  for (const Case& c : cases) EXPECT_EQ(shape_error(TypeInt, c.rowDepth, c.reps), c.message);
+  for (const Case& c : cases) EXPECT_EQ(shape_error(ElementType::Int, c.rowDepth, c.reps), c.message);
 }
 
 }  // namespace

@@ -234,6 +234,26 @@ TEST_F(Tool, AFailingFileEndsTheRunAfterEarlierOutput) {
   EXPECT_EQ(noSpec.err, "none.spec: cannot open file\n");
 }
 
+// A binary file gives one whole message with every control byte escaped (the
+// spec line last), and a device that never ends is refused before reading.
+TEST_F(Tool, BinaryAndEndlessInputsEndWithAWholeMessage) {
+  write("n.spec", "n: int\n");
+  write("binary", std::string("\x7f" "ELF\x02\0\0\x1b[2J\x1b]0;t\x07\n\0\x9b", 18));
+  Outcome r = run({"-spec", "n.spec", "binary"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err,
+            "binary:1:1: expected int, found '\\x7fELF\\x02\\0\\0\\x1b[2J\\x1b]0;t\\x07'\n"
+            "     1 | \\x7fELF\\x02\\0\\0\\x1b[2J\\x1b]0;t\\x07\n"
+            "       | ^\n"
+            "  while reading: n\n"
+            "  spec: n.spec:1\n");
+
+  if (!fs::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero";
+  Outcome zero = run({"-spec", "n.spec", "/dev/zero"});
+  EXPECT_EQ(zero.code, 1);
+  EXPECT_EQ(zero.err, "/dev/zero: is not a regular file or a pipe\n");
+}
+
 TEST_F(Tool, ListWithoutInstancesStatementIsOneInstance) {
   write("n.spec", "n: int\n");
   write("one.txt", "7\n");
