@@ -187,17 +187,23 @@ TEST(OpenList, CloneHoldsTheItemsAndRebuildsTheAliasSet) {
 }
 
 TEST(OpenList, TheFunctionsBlockIsSharedAndReleasedWithTheLastSpace) {
-  auto token = std::make_shared<int>(0);
-  auto* s = new ListSpace(1, 0, 1);
-  s->list = OpenIntVarList(
-      *s, OpenIntVarList::factory([token](int) { return IntSet(0, 1); }), 4);
-  const long shared = token.use_count();
-  Space* c = s->clone();
-  EXPECT_EQ(token.use_count(), shared);  // copies share the block
-  delete s;
-  EXPECT_EQ(token.use_count(), shared);
-  delete c;
-  EXPECT_EQ(token.use_count(), 1);
+  // The object is copied when the first handle to it is updated: the space's
+  // own handle, or (when the space keeps none) the materializing
+  // propagator's. Either way the copy is disposed with its space.
+  for (bool spaceHoldsHandle : {true, false}) {
+    SCOPED_TRACE(spaceHoldsHandle ? "space handle" : "propagator handle only");
+    auto token = std::make_shared<int>(0);
+    auto* s = new ListSpace(1, 0, 1);
+    OpenIntVarList l(*s, OpenIntVarList::factory([token](int) { return IntSet(0, 1); }), 4);
+    if (spaceHoldsHandle) s->list = l;
+    const long shared = token.use_count();
+    Space* c = s->clone();
+    EXPECT_EQ(token.use_count(), shared);  // copies share the block
+    delete s;
+    EXPECT_EQ(token.use_count(), shared);
+    delete c;
+    EXPECT_EQ(token.use_count(), 1);
+  }
 }
 
 /// Model for the mid-growth clone: items 1..3 summing to s, 0/1 flags
