@@ -298,6 +298,27 @@ TEST(OpenConstraints, SumBoundsTheLength) {
   }
 }
 
+TEST(OpenConstraints, ArgumentErrorsCarryTheirLocation) {
+  ListSpace s(1, 0, 3);
+  OpenIntVarList l(s, IntSet(0, 3), 4);
+  const OpenIntVarList none;
+  IntVar c(s, 0, 4);
+  struct Case {
+    std::function<void()> f;
+    const char* text;
+  };
+  const Case cases[] = {
+      {[&] { open_linear(s, none, 0, 3, c); }, "Int::open_linear: illegal operation"},
+      {[&] { open_linear(s, l, -2147483647, 3, c); }, "Int::open_linear: number out of limits"},
+      {[&] { open_linear(s, l, 0, 2147483647, c); }, "Int::open_linear: number out of limits"},
+      {[&] { open_distinct(s, none); }, "Int::open_distinct: illegal operation"},
+      {[&] { open_count(s, none, 1, c); }, "Int::open_count: illegal operation"},
+      {[&] { open_count(s, OpenBoolVarList(), 1, c); }, "Int::open_count: illegal operation"},
+  };
+  for (const Case& k : cases) EXPECT_EQ(what(k.f), k.text);
+  EXPECT_EQ(PropagatorGroup::all.size(s), 1u);  // only the list's own propagator
+}
+
 TEST(OpenConstraints, DistinctReachesItemsAppendedLater) {
   ListSpace s(3, 0, 2);
   OpenIntVarList l(s, IntSet(0, 2), 5);
