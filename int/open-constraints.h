@@ -19,10 +19,12 @@ namespace Tarvane {
 /// bounded by s.
 void open_linear(Home home, const OpenIntVarList& x, int lo, int hi, IntVar s);
 
-/// The items of x take pairwise different values (value propagation: an
-/// assigned item removes its value from every other item, also from items
-/// appended later).
-void open_distinct(Home home, const OpenIntVarList& x);
+/// The items of x take pairwise different values. While items may still
+/// come, value propagation (an assigned item removes its value from every
+/// other item, also from items appended later); once the list is complete,
+/// the kernel's distinct over the items at level ipl (bounds consistency by
+/// default, domain consistency with IPL_DOM), except with IPL_VAL.
+void open_distinct(Home home, const OpenIntVarList& x, IntPropLevel ipl = IPL_DEF);
 
 /// Exactly c items of x equal v. Items still to come may or may not equal v,
 /// so c bounds the length from below and, once c is decided, the items that

@@ -174,17 +174,27 @@ public:
   }
 };
 
-/// Pairwise different items by value propagation.
+/// Pairwise different items: value propagation while items may still come;
+/// once the list is complete, unless the level is IPL_VAL, the kernel's
+/// all-different over the items takes over (rewrite).
 class Distinct : public Items<IntVar, IntView, PC_INT_VAL> {
   using Base = Items<IntVar, IntView, PC_INT_VAL>;
+  IntPropLevel ipl;
 
 public:
-  Distinct(Home home, Object* o) : Base(home, o) {}
-  Distinct(Space& home, Distinct& p) : Base(home, p) {}
+  Distinct(Home home, Object* o, IntPropLevel l) : Base(home, o), ipl(l) {}
+  Distinct(Space& home, Distinct& p) : Base(home, p), ipl(p.ipl) {}
   Actor* copy(Space& home) override { return new (home) Distinct(home, *this); }
 
   ExecStatus propagate(Space& home, const ModEventDelta&) override {
     (void)sync(home);
+    if ((ipl & 3) != IPL_VAL && complete()) {
+      IntVarArgs items(n);
+      for (int i = 0; i < n; ++i) items[i] = IntVar(x[i].varimp());
+      const std::size_t size = dispose(home);
+      distinct(Home(home)(*this), items, ipl);
+      return home.failed() ? ES_FAILED : home.ES_SUBSUMED_DISPOSED(*this, size);
+    }
     std::vector<int> values;
     bool changed = true;
     while (changed) {
@@ -315,11 +325,11 @@ void open_linear(Home home, const OpenIntVarList& x, int lo, int hi, IntVar s) {
   (void)new (home) Int::Open::Linear(home, x.obj(), lo, hi, sv);
 }
 
-void open_distinct(Home home, const OpenIntVarList& x) {
+void open_distinct(Home home, const OpenIntVarList& x, IntPropLevel ipl) {
   Int::Open::check_list(x, "Int::open_distinct");
   if (home.failed()) return;
   PostInfo pi(home);
-  (void)new (home) Int::Open::Distinct(home, x.obj());
+  (void)new (home) Int::Open::Distinct(home, x.obj(), ipl);
 }
 
 void open_count(Home home, const OpenIntVarList& x, int v, IntVar c) {

@@ -40,15 +40,16 @@ public:
 /// The items are pairwise different.
 class Distinct : public OpenTest {
 public:
-  Distinct(int items, const IntSet& d, ::Test::TestTags tags)
-      : OpenTest("OpenList::Distinct::" + std::to_string(items) + "::" + domain_name(d), items, 0, d, IPL_VAL, tags) {}
+  Distinct(int items, const IntSet& d, IntPropLevel ipl, ::Test::TestTags tags)
+      : OpenTest("OpenList::Distinct::" + str(ipl) + "::" + std::to_string(items) + "::" + domain_name(d), items, 0, d,
+                 ipl, tags) {}
   bool is_solution(const Assignment& x) const override {
     for (int i = 0; i < open_count; i++)
       for (int j = i + 1; j < open_count; j++)
         if (x[i] == x[j]) return false;
     return true;
   }
-  void post_open(Space& home, OpenIntVarList& list, IntVarArray&) override { open_distinct(home, list); }
+  void post_open(Space& home, OpenIntVarList& list, IntVarArray&) override { open_distinct(home, list, prop_level); }
 };
 
 /// The last variable counts the items equal to v.
@@ -82,10 +83,14 @@ struct Create {
     new Linear(3, IntSet({-2, 0, 3}), Tags::STANDARD);
     new Linear(4, IntSet(0, 3), Tags::SWEEP);
 
-    new Distinct(3, IntSet(0, 2), Tags::STANDARD);
-    new Distinct(3, IntSet({-1, 1, 4}), Tags::STANDARD);
-    new Distinct(4, IntSet(0, 2), Tags::STANDARD);  // pigeonhole: no solution at all
-    new Distinct(5, IntSet(0, 4), Tags::SWEEP);
+    // Value propagation only, and the kernel's bounds and domain levels once
+    // the list is complete (the domain level's claim is checked).
+    for (IntPropLevel ipl : {IPL_VAL, IPL_BND, IPL_DOM}) {
+      new Distinct(3, IntSet(0, 2), ipl, Tags::STANDARD);
+      new Distinct(3, IntSet({-1, 1, 4}), ipl, Tags::STANDARD);
+      new Distinct(4, IntSet(0, 2), ipl, Tags::STANDARD);  // pigeonhole: no solution at all
+      new Distinct(5, IntSet(0, 4), ipl, Tags::SWEEP);
+    }
 
     // Counts: 0/1 items, a value that is rarely there, a value that no item
     // can take.
