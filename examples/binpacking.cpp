@@ -11,7 +11,7 @@
 // packing is searched twice under another numbering. The first solution uses
 // the fewest bins.
 //
-//   binpacking [-spec SPEC] [-instance K|NAME] [-nodes N] [-print] FILE
+//   binpacking [-spec SPEC] [-instance K|NAME] [-nodes N] [-c_d D] [-print] FILE
 //
 // FILE is read with the reader spec SPEC (default: the tree's
 // specs/binpacking.spec); -instance picks one instance of a collection
@@ -97,11 +97,13 @@ public:
 };
 
 void usage(std::ostream& os) {
-  os << "usage: binpacking [-spec SPEC] [-instance K|NAME] [-nodes N] [-print] FILE\n"
+  os << "usage: binpacking [-spec SPEC] [-instance K|NAME] [-nodes N] [-c_d D] [-print] FILE\n"
         "  FILE            bin-packing collection (count, then name, capacity, items, best, sizes)\n"
         "  -spec SPEC      reader spec for FILE (default " BINPACKING_SPEC ")\n"
         "  -instance K     the instance to solve, by number from 1 or by name (default 1)\n"
         "  -nodes N        give up after N search nodes (default 10000000)\n"
+        "  -c_d D          keep a copy of the space every D levels and recompute the\n"
+        "                  others (default 1: a copy at every node)\n"
         "  -print          print the items of every bin\n";
 }
 
@@ -109,15 +111,16 @@ void usage(std::ostream& os) {
 
 int main(int argc, char** argv) {
   std::string spec_file = BINPACKING_SPEC, instance, file;
-  long nodes = 10000000;
+  long nodes = 10000000, copyDistance = 1;
   bool print = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if ((a == "-spec" || a == "-instance" || a == "-nodes") && i + 1 < argc) {
+    if ((a == "-spec" || a == "-instance" || a == "-nodes" || a == "-c_d") && i + 1 < argc) {
       const char* v = argv[++i];
       if (a == "-spec") spec_file = v;
       if (a == "-instance") instance = v;
       if (a == "-nodes" && !Examples::numberArg("binpacking", "the node limit", v, 1, 2000000000L, nodes)) return 2;
+      if (a == "-c_d" && !Examples::numberArg("binpacking", "the copy distance", v, 1, 1000, copyDistance)) return 2;
     } else if (a == "-print") {
       print = true;
     } else if (a == "-help") {
@@ -162,7 +165,7 @@ int main(int argc, char** argv) {
 
   const auto start = std::chrono::steady_clock::now();
   Search::Options o;
-  o.c_d = 1;
+  o.c_d = static_cast<unsigned int>(copyDistance);
   o.stop = Search::Stop::node(static_cast<unsigned long>(nodes));
   std::unique_ptr<Search::Stop> stop(o.stop);
   auto* root = new BinPacking(sorted);
