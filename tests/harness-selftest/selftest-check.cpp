@@ -114,6 +114,14 @@ TEST(HarnessSelftest, OpenListFaultsFailAndReplay) {
     EXPECT_EQ(again.status, 1);
     EXPECT_EQ(log_of(again.out), log);
   }
+  // A failed history's log: the assignment, the history's steps (the
+  // constraint is always posted), the closing line.
+  Result r = run(" -test Int::Selftest::Wrong::OpenPostedMidGrowth -iter 30 -seed 7 -log");
+  const std::string log = log_of(r.out);
+  EXPECT_TRUE(std::regex_search(log, std::regex("^  Open-list assignment: \\{[-0-9,]+\\} \\((no )?solution\\)\n"))) << log;
+  EXPECT_TRUE(std::regex_search(log, std::regex("\n      Posting with [0-9]+ open-list items\n"))) << log;
+  EXPECT_TRUE(std::regex_search(log, std::regex("\n      (Requiring [0-9]+ items|Appending through item [0-9]+)\n"))) << log;
+  EXPECT_TRUE(std::regex_search(log, std::regex("\nFAILURE in incremental open-list history\n$"))) << log;
 }
 
 TEST(HarnessSelftest, CorrectPropagatorsPass) {
