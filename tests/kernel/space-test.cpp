@@ -309,7 +309,9 @@ TEST(Engine, LocalObjectsReachedFromPropagatorsAreCopiedOnceAndDisposed) {
     Holder* hc = Holder::lastCopy;
     ASSERT_NE(hc, nullptr);
     EXPECT_NE(hc->object(), h->object());
-    if (spaceHandle) EXPECT_EQ(hc->object(), c->a.object());
+    if (spaceHandle) {
+      EXPECT_EQ(hc->object(), c->a.object());
+    }
     EXPECT_EQ(static_cast<Counter*>(hc->object())->value, 7);
     delete c;
     EXPECT_EQ(disposed, 1);
