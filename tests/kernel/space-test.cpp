@@ -273,6 +273,53 @@ TEST(Engine, LocalObjectsAreCopiedOncePerCloneAndDisposedWithTheSpace) {
   EXPECT_EQ(disposed, 3);
 }
 
+/// Holds a local object through its handle, as a propagator over an open
+/// list does; it never runs.
+class Holder : public Propagator, public LocalHandle {
+public:
+  static inline Holder* lastCopy = nullptr;
+  Holder(Home home, LocalObject* o) : Propagator(home), LocalHandle(o) {}
+  Holder(Space& home, Holder& h) : Propagator(home, h) {
+    LocalHandle::update(home, h);
+    lastCopy = this;
+  }
+  Actor* copy(Space& home) override { return new (home) Holder(home, *this); }
+  void reschedule(Space&) override {}
+  ExecStatus propagate(Space&, const ModEventDelta&) override { return ES_FIX; }
+  PropCost cost(const Space&, const ModEventDelta&) const override { return PropCost::unary(PropCost::LO); }
+  std::size_t dispose(Space& home) override {
+    LocalHandle::dispose(home);
+    (void)Propagator::dispose(home);
+    return sizeof(*this);
+  }
+};
+
+TEST(Engine, LocalObjectsReachedFromPropagatorsAreCopiedOnceAndDisposed) {
+  // The space's handles are updated before the propagators are copied, or
+  // (b cleared) the propagator's handle is the only one: either way one copy
+  // per clone, shared by every handle, disposed with its space.
+  for (bool spaceHandle : {true, false}) {
+    SCOPED_TRACE(spaceHandle ? "space and propagator" : "propagator only");
+    disposed = 0;
+    LocalSpace* s = new LocalSpace();
+    Holder* h = new (*s) Holder(*s, s->a.object());
+    if (!spaceHandle) s->a = s->b = LocalHandle();
+    Holder::lastCopy = nullptr;
+    LocalSpace* c = static_cast<LocalSpace*>(s->clone());
+    Holder* hc = Holder::lastCopy;
+    ASSERT_NE(hc, nullptr);
+    EXPECT_NE(hc->object(), h->object());
+    if (spaceHandle) {
+      EXPECT_EQ(hc->object(), c->a.object());
+    }
+    EXPECT_EQ(static_cast<Counter*>(hc->object())->value, 7);
+    delete c;
+    EXPECT_EQ(disposed, 1);
+    delete s;
+    EXPECT_EQ(disposed, 2);
+  }
+}
+
 /// Sums the values removed from its views as its advisors report them.
 class Watcher : public Propagator {
 public:
