@@ -12,6 +12,7 @@
 #include "kernel/int/reify.h"
 #include "kernel/int/rel.h"
 #include "kernel/int/scheduling/scheduling.h"
+#include "kernel/int/scheduling/set-times.h"
 #include "kernel/propagators.h"
 #include "kernel/search/search.h"
 #include "kernel/space.h"
