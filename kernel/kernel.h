@@ -11,6 +11,7 @@
 #include "kernel/int/order.h"
 #include "kernel/int/reify.h"
 #include "kernel/int/rel.h"
+#include "kernel/int/scheduling/choice.h"
 #include "kernel/int/scheduling/scheduling.h"
 #include "kernel/int/scheduling/set-times.h"
 #include "kernel/propagators.h"
