@@ -2,9 +2,25 @@
 // time directions, then energetic overload checking or edge finding, until
 // no bound moves. The capacity's lower bound follows the highest compulsory
 // profile; its upper bound is the capacity the rules work with.
+#include <algorithm>
+
 #include "kernel/int/scheduling/propagators.h"
+#include "kernel/int/scheduling/theta-tree.h"
 
 namespace Tarvane::Int::Scheduling {
+
+namespace {
+
+void shift(std::vector<CumTask>& t, long long d) {
+  for (CumTask& x : t) {
+    x.est += d;
+    x.lst += d;
+    x.ect += d;
+    x.lct += d;
+  }
+}
+
+}  // namespace
 
 Cumulative::Cumulative(Home home, IntView b, ViewArray<IntView>& s, ViewArray<IntView>& p, ViewArray<IntView>& e,
                        ViewArray<IntView>& h, int level)
@@ -68,13 +84,32 @@ ExecStatus Cumulative::propagate(Space& home, const ModEventDelta&) {
     }
     mirror(t);
     if (!cumulative_timetable(t, c, top)) return ES_FAILED;
-    if (level_ == IPL_DOM) {
-      if (!cumulative_edge_finding(t, c)) return ES_FAILED;
-      mirror(t);
-      if (!cumulative_edge_finding(t, c)) return ES_FAILED;
-    } else {
-      mirror(t);
-      if (level_ != IPL_VAL && !cumulative_overload(t, c)) return ES_FAILED;
+    mirror(t);
+    // The energetic rules multiply times by the capacity: they run on times
+    // counted from the earliest start, and only while the products stay far
+    // from overflowing.
+    long long from = ThetaLambdaTree::maxTime, to = -ThetaLambdaTree::maxTime, energy = 0;
+    bool small = c < (1LL << 31);
+    for (const CumTask& x : t) {
+      from = std::min(from, x.est);
+      to = std::max(to, x.lct);
+      energy += x.p * x.h;
+    }
+    small = small && (t.empty() || (to - from < (1LL << 29) && energy < (1LL << 60) / 4 &&
+                                    c * (to - from + 1) < (1LL << 60) / 4));
+    if (small && level_ != IPL_VAL) {
+      shift(t, -from);
+      if (level_ == IPL_DOM) {
+        if (!cumulative_edge_finding(t, c)) return ES_FAILED;
+        mirror(t);
+        shift(t, to - from);
+        if (!cumulative_edge_finding(t, c)) return ES_FAILED;
+        shift(t, from - to);
+        mirror(t);
+      } else if (!cumulative_overload(t, c)) {
+        return ES_FAILED;
+      }
+      shift(t, from);
     }
     for (std::size_t k = 0; k < t.size(); ++k)
       if (!narrow(home, id[k], t[k].est, t[k].lct, changed)) return ES_FAILED;

@@ -18,6 +18,8 @@ class ThetaLambdaTree {
 public:
   /// Smaller than any completion time or envelope the rules compute.
   static constexpr long long minusInf = -(1LL << 60);
+  /// Larger than any time of a task (times are within the integer limits).
+  static constexpr long long maxTime = 1LL << 40;
 
   /// Leaves for n tasks; order[k] is the task at leaf k (ascending start).
   explicit ThetaLambdaTree(const std::vector<int>& order) {
