@@ -208,6 +208,7 @@ ScheduleResult run(ScheduleSpace* root, unsigned long timeLimitMs, const std::fu
     o.stop = stop.get();
   }
   ScheduleResult r;
+  if (root->status() != SS_FAILED) r.lowerBound = root->makespan.min();
   std::unique_ptr<Search::Engine> e(Search::babengine(root, o));
   delete root;
   while (Space* s = e->next()) {

@@ -41,6 +41,7 @@ ProjectData read_project(const std::string& specDir, const std::string& path);
 
 struct ScheduleResult {
   int makespan = -1;     ///< best found, -1 when none
+  int lowerBound = -1;   ///< smallest makespan left by propagation at the root, -1 when it fails
   bool optimal = false;  ///< search completed: the best is optimal (or none exists)
   unsigned long nodes = 0, failures = 0;
   double ms = 0;

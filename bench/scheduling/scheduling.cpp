@@ -1,12 +1,14 @@
 // Scheduling benchmark: ft06 and la01..la05 from the OR-Library job-shop
 // files and every PSPLIB single-mode instance of the data folder, each
 // minimised by branch and bound within its time limit. Prints per instance
-// the best makespan, the known optimum where the data has one, whether the
+// the best makespan, the lower bound propagation gives at the root, the
+// known optimum where the data has one, whether the
 // search proved optimality, nodes, failures and wall time, and whether the
 // instance met its target (job shops and j30: proven optimal within 1 s for
 // ft06 and 10 s otherwise; larger projects: the best within 60 s).
 //
 //   bench-scheduling [-data DIR] [-specs DIR] [-limit MS] [-only NAME]
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -34,7 +36,7 @@ struct Row {
 
 void print(const Row& w) {
   const bool met = w.needsProof ? (w.r.optimal && w.r.ms <= w.targetMs) : w.r.makespan >= 0;
-  std::printf("%-14s %8d %8s %8s %10lu %10lu %10.0f   %s\n", w.name.c_str(), w.r.makespan,
+  std::printf("%-14s %8d %8d %8s %8s %10lu %10lu %10.0f   %s\n", w.name.c_str(), w.r.makespan, w.r.lowerBound,
               w.known >= 0 ? std::to_string(w.known).c_str() : "-", w.r.optimal ? "yes" : "no", w.r.nodes,
               w.r.failures, w.r.ms, met ? "met" : "MISSED");
   std::fflush(stdout);
@@ -71,7 +73,7 @@ int main(int argc, char* argv[]) {
     std::cerr << "bench-scheduling: no data folder at '" << data << "' (use -data DIR)\n";
     return 1;
   }
-  std::printf("%-14s %8s %8s %8s %10s %10s %10s   %s\n", "instance", "makespan", "known", "optimal", "nodes",
+  std::printf("%-14s %8s %8s %8s %8s %10s %10s %10s   %s\n", "instance", "makespan", "root lb", "known", "optimal", "nodes",
               "failures", "ms", "target");
   auto wanted = [&](const std::string& n) { return only.empty() || n.find(only) != std::string::npos; };
   const std::map<std::string, int> jsOptima = {{"ft06", 55},  {"la01", 666}, {"la02", 655},
