@@ -2,8 +2,9 @@
 //
 // Every post function returns at once on a failed home, opens a PostInfo,
 // and fails home (never throws) when the constraint is found unsatisfiable.
-// Relations with constants and dom are immediate domain updates that leave
-// no propagator behind. All propagation is on bounds with outward rounding:
+// Relations with constants (except !=) and dom are immediate domain updates
+// that leave no propagator behind; x != c waits in a propagator until c
+// covers an end of x, since an interval cannot hold a hole. All propagation is on bounds with outward rounding:
 // no solution is ever lost, and a propagator whose variables are all
 // assigned (at most two adjacent doubles each) is subsumed unless interval
 // evaluation proves the constraint violated.

@@ -72,6 +72,21 @@ ExecStatus Nq::post(Home home, FloatView a, FloatView b) {
   return ES_OK;
 }
 
+ExecStatus NqConst::propagate(Space& home, const ModEventDelta&) {
+  if (c_.min() <= x0.min() && x0.max() <= c_.max()) return ES_FAILED;
+  if (c_.min() <= x0.min() && x0.min() <= c_.max()) TARVANE_ME_CHECK(x0.gr(home, c_.max()));
+  if (c_.min() <= x0.max() && x0.max() <= c_.max()) TARVANE_ME_CHECK(x0.le(home, c_.min()));
+  if (x0.max() < c_.min() || c_.max() < x0.min()) return home.ES_SUBSUMED(*this);
+  // An assigned variable holding a point of c but also one outside it.
+  if (x0.assigned()) return home.ES_SUBSUMED(*this);
+  return ES_FIX;
+}
+
+ExecStatus NqConst::post(Home home, FloatView x, FloatVal c) {
+  (void)new (home) NqConst(home, x, c);
+  return ES_OK;
+}
+
 int decide(const FloatVal& a, int r, const FloatVal& b) {
   switch (r) {
     case FRT_EQ:
@@ -191,14 +206,9 @@ void rel(Home home, FloatVar x, FloatRelType r, FloatVal c) {
   switch (r) {
     case FRT_EQ: me = v.eq(home, c); break;
     case FRT_NQ:
-      // The value of x must lie outside c: cut c off where it covers an end.
-      if (c.min() <= v.min() && v.max() <= c.max()) {
-        me = ME_FLOAT_FAILED;
-      } else if (c.min() <= v.min() && v.min() <= c.max()) {
-        me = v.gr(home, c.max());
-      } else if (c.min() <= v.max() && v.max() <= c.max()) {
-        me = v.le(home, c.min());
-      }
+      // An interval cannot hold a hole: a propagator cuts c off once it
+      // covers an end of x.
+      if (Rel::NqConst::post(home, v, c) == ES_FAILED) me = ME_FLOAT_FAILED;
       break;
     case FRT_LQ: me = v.lq(home, c.max()); break;
     case FRT_LE: me = v.le(home, c.max()); break;

@@ -42,6 +42,19 @@ public:
   static ExecStatus post(Home home, FloatView a, FloatView b);
 };
 
+/// x not within the constant interval c: cuts c off an end of x once it
+/// covers one; subsumed once x and c are apart.
+class NqConst : public UnaryPropagator<FloatView, PC_FLOAT_BND> {
+  using Base = UnaryPropagator<FloatView, PC_FLOAT_BND>;
+  FloatVal c_;
+public:
+  NqConst(Home home, FloatView x, FloatVal c) : Base(home, x), c_(c) {}
+  NqConst(Space& home, NqConst& p) : Base(home, p), c_(p.c_) {}
+  Actor* copy(Space& home) override { return new (home) NqConst(home, *this); }
+  ExecStatus propagate(Space& home, const ModEventDelta& med) override;
+  static ExecStatus post(Home home, FloatView x, FloatVal c);
+};
+
 /// (x0 ~r x1) reified by b with a mode, for r in =, !=, <=, <.
 class ReRel : public MixTernaryPropagator<FloatView, PC_FLOAT_BND, FloatView, PC_FLOAT_BND, Int::BoolView, PC_BOOL_VAL> {
   using Base = MixTernaryPropagator<FloatView, PC_FLOAT_BND, FloatView, PC_FLOAT_BND, Int::BoolView, PC_BOOL_VAL>;

@@ -21,6 +21,26 @@ namespace Exact {
 using ::Test::Float::MaybeType;
 using Tarvane::FloatVal;
 
+/// The assignment with every position intersected with the domain d: the
+/// last enumerated value of position 0 is d.hi, whose interval
+/// [d.hi, nextafter(d.hi)] reaches beyond the domain the variables have.
+class Clipped : public ::Test::Float::Assignment {
+public:
+  Clipped(const ::Test::Float::Assignment& a, const FloatVal& d) : Assignment(a.size(), d), v_(a.size()) {
+    for (int i = 0; i < n; ++i) {
+      double lo = std::max(a[i].min(), d.min()), hi = std::min(a[i].max(), d.max());
+      v_[i] = lo <= hi ? FloatVal(lo, hi) : a[i];
+    }
+  }
+  bool has_more() const override { return true; }
+  void next(Tarvane::Support::Rnd&) override {}
+  FloatVal operator[](int i) const override { return v_[i]; }
+  void set(int i, const FloatVal& v) override { v_[i] = v; }
+
+private:
+  std::vector<FloatVal> v_;
+};
+
 /// A real number at 2200 bits.
 class Real {
 public:
@@ -78,6 +98,7 @@ inline Range hull(const std::vector<Real>& v) {
 /// off by that much); apart by more than 2^-40 relative to the magnitudes is
 /// no solution, which leaves the propagators several hundred ulps of slack.
 inline MaybeType judge(const Range& img, const FloatVal& y) {
+  if (img.hi < img.lo) return ::Test::Float::MT_MAYBE;  // an image the test does not judge
   Real ylo(y.min()), yhi(y.max());
   Real scale = max(max(abs(img.lo), abs(img.hi)), max(abs(ylo), abs(yhi))) + Real(1.0);
   Real tiny = scale * Real(0x1p-1000) * Real(0x1p-1000);
@@ -90,6 +111,17 @@ inline MaybeType judge(const Range& img, const FloatVal& y) {
   return ::Test::Float::MT_TRUE;
 }
 
+/// A range the tests do not judge (answered maybe, never extended).
+inline Range unjudged() { return Range{Real(1.0), Real(0.0)}; }
+
+/// Whether some value of img is <= c (< c when strict), judged like judge().
+inline MaybeType judge_below(const Range& img, double c, bool strict) {
+  Real rc(c);
+  if (img.lo < rc || (!strict && img.lo <= rc)) return ::Test::Float::MT_TRUE;
+  Real margin = (max(abs(img.lo), abs(rc)) + Real(1.0)) * Real(0x1p-40);
+  return rc + margin < img.lo ? ::Test::Float::MT_FALSE : ::Test::Float::MT_MAYBE;
+}
+
 /// The image of a monotone (on the box) function of one argument.
 inline Range monotone(const std::function<Real(const Real&)>& f, const FloatVal& x) {
   return hull({f(Real(x.min())), f(Real(x.max()))});
@@ -97,6 +129,7 @@ inline Range monotone(const std::function<Real(const Real&)>& f, const FloatVal&
 
 /// The outward-rounded doubles of an image, or false when they leave d.
 inline bool extension(const Range& img, const FloatVal& d, FloatVal& out) {
+  if (img.hi < img.lo) return false;
   double lo = img.lo.down(), hi = img.hi.up();
   if (!(lo >= d.min() && hi <= d.max())) return false;
   out = FloatVal(lo, hi);

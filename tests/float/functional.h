@@ -31,7 +31,8 @@ public:
     // Random points are not enumerated in order: search cannot be checked.
     if (type == 1) check_search = false;
   }
-  ::Test::Float::MaybeType is_solution(const ::Test::Float::Assignment& a) const override {
+  ::Test::Float::MaybeType is_solution(const ::Test::Float::Assignment& a0) const override {
+    const Exact::Clipped a(a0, domain);
     std::optional<Range> r = image_(a);
     if (!r) return ::Test::Float::MT_FALSE;
     return Exact::judge(*r, a[a.size() - 1]);
