@@ -1,6 +1,7 @@
 // The whole kernel: spaces, integer modelling, propagator bases, search.
 #pragma once
 
+#include "kernel/float.h"
 #include "kernel/int.h"
 #include "kernel/int/arithmetic.h"
 #include "kernel/int/bool-ops.h"

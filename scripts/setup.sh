@@ -5,7 +5,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev libmpfr-dev libgmp-dev)
+          qt6-base-dev libmpfr-dev libgmp-dev libboost-dev)
 
 missing=()
 for p in "${packages[@]}"; do
