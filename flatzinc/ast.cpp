@@ -120,6 +120,33 @@ unsigned long long SetLit::size() const {
   return s;
 }
 
+NodePool::~NodePool() {
+  for (Node* n : owners_) n->~Node();
+}
+
+void* NodePool::raw(std::size_t bytes, std::size_t align) {
+  std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(cur_) % align) % align;
+  if (cur_ == nullptr || pad + bytes > left_) {
+    std::size_t size = std::max<std::size_t>(bytes + align, 1 << 20);
+    chunks_.push_back(std::make_unique<char[]>(size));
+    cur_ = chunks_.back().get();
+    left_ = size;
+    pad = (align - reinterpret_cast<std::uintptr_t>(cur_) % align) % align;
+  }
+  void* p = cur_ + pad;
+  cur_ += pad + bytes;
+  left_ -= pad + bytes;
+  return p;
+}
+
+IntLit* NodePool::intLit(long long v) {
+  if (v < smallMin || v > smallMax) return make<IntLit>(v);
+  if (small_.empty()) small_.assign(static_cast<std::size_t>(smallMax - smallMin + 1), nullptr);
+  IntLit*& p = small_[static_cast<std::size_t>(v - smallMin)];
+  if (p == nullptr) p = make<IntLit>(v);
+  return p;
+}
+
 std::ostream& operator<<(std::ostream& os, const Node& n) {
   switch (n.kind()) {
   case Kind::Bool: return os << (static_cast<const BoolLit&>(n).value ? "true" : "false");

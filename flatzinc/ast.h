@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -172,20 +173,38 @@ public:
   int index;
 };
 
-/// Owner of every node of a model.
+/// Owner of every node of a model: nodes are bump-allocated in large
+/// chunks; those that own heap memory (arrays, sets, names, strings) are
+/// destroyed with the pool, the plain literals need no destructor.
 class NodePool {
 public:
+  NodePool() = default;
+  NodePool(const NodePool&) = delete;
+  NodePool& operator=(const NodePool&) = delete;
+  ~NodePool();
+
   template <class T, class... A>
   T* make(A&&... a) {
-    auto p = std::make_unique<T>(std::forward<A>(a)...);
-    T* r = p.get();
-    nodes_.push_back(std::move(p));
+    T* r = new (raw(sizeof(T), alignof(T))) T(std::forward<A>(a)...);
+    if constexpr (!std::is_same_v<T, IntLit> && !std::is_same_v<T, BoolLit> && !std::is_same_v<T, FloatLit> &&
+                  !std::is_same_v<T, VarRef>)
+      owners_.push_back(r);
+    ++count_;
     return r;
   }
-  std::size_t size() const noexcept { return nodes_.size(); }
+  /// An integer literal; small values share one node each.
+  IntLit* intLit(long long v);
+  std::size_t size() const noexcept { return count_; }
 
 private:
-  std::vector<std::unique_ptr<Node>> nodes_;
+  void* raw(std::size_t bytes, std::size_t align);
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  char* cur_ = nullptr;
+  std::size_t left_ = 0;
+  std::vector<Node*> owners_;
+  std::size_t count_ = 0;
+  static constexpr long long smallMin = -256, smallMax = 1023;
+  std::vector<IntLit*> small_;
 };
 
 }  // namespace Tarvane::FlatZinc::AST

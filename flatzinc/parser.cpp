@@ -7,6 +7,7 @@
 // exhaust the stack.
 #include <charconv>
 #include <climits>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
@@ -246,6 +247,55 @@ private:
   std::size_t p_ = 0;
 };
 
+/// Names declared so far: open addressing over string views into the
+/// source text (which outlives the parse), one probe sequence per lookup.
+class SymbolTable {
+public:
+  SymbolTable() : slots_(1024) {}
+  Node* find(std::string_view k) const {
+    std::size_t h = std::hash<std::string_view>()(k), mask = slots_.size() - 1;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (s.node == nullptr) return nullptr;
+      if (s.hash == h && s.key == k) return s.node;
+    }
+  }
+  /// Adds k; false when it is already there.
+  bool insert(std::string_view k, Node* n) {
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    std::size_t h = std::hash<std::string_view>()(k), mask = slots_.size() - 1;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      Slot& s = slots_[i];
+      if (s.node == nullptr) {
+        s = {h, k, n};
+        ++used_;
+        return true;
+      }
+      if (s.hash == h && s.key == k) return false;
+    }
+  }
+
+private:
+  struct Slot {
+    std::size_t hash = 0;
+    std::string_view key;
+    Node* node = nullptr;
+  };
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    std::size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+      if (s.node == nullptr) continue;
+      std::size_t i = s.hash & mask;
+      while (slots_[i].node != nullptr) i = (i + 1) & mask;
+      slots_[i] = s;
+    }
+  }
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
+
 /// The declared type of an item.
 struct Type {
   bool isArray = false;
@@ -439,17 +489,19 @@ private:
     m_.predicates.push_back({std::move(name), arity, line});
   }
 
-  void declare(const std::string& name, Node* n, int line) {
-    if (reserved(name)) throw Error("Parser", "'" + name + "' is a reserved word", line);
-    auto [it, fresh] = syms_.try_emplace(name, n);
-    if (!fresh) throw Error("Parser", "'" + name + "' is already declared", line);
+  void declare(std::string_view name, Node* n, int line) {
+    if (reserved(name)) throw Error("Parser", "'" + std::string(name) + "' is a reserved word", line);
+    if (!syms_.insert(name, n)) throw Error("Parser", "'" + std::string(name) + "' is already declared", line);
   }
 
   void declaration() {
     int line = lx_.line;
     Type t = type();
     expect(Tok::Colon);
-    std::string name = ident("a name");
+    if (lx_.tok != Tok::Ident) lx_.fail("expected a name, found " + lx_.describe());
+    std::string_view nameView = lx_.text;
+    std::string name(nameView);
+    lx_.next();
     Array* ann = annotations(0);
     if (!t.isVar) {
       if (ann->size() > 0) lx_.fail("parameter '" + name + "' cannot have annotations");
@@ -457,7 +509,7 @@ private:
       Node* v = expr(0);
       checkParam(t, v, name);
       expect(Tok::Semi);
-      declare(name, v, line);
+      declare(nameView, v, line);
       return;
     }
     if (!t.isArray) {
@@ -477,7 +529,7 @@ private:
       expect(Tok::Semi);
       auto* ref = m_.pool.make<VarRef>(t.base, static_cast<int>(vec.size()));
       vec.push_back(std::move(d));
-      declare(name, ref, line);
+      declare(nameView, ref, line);
       if (ann->findAnnotation("output_var") != nullptr) m_.output.push_back({name, ref, {}, false});
       return;
     }
@@ -503,13 +555,13 @@ private:
         d.name = name + "[" + std::to_string(i + 1) + "]";
         d.line = line;
         d.domain = t.domain;
-        d.ann = m_.pool.make<Array>();
+        d.ann = noAnn_;
         a->elements.push_back(m_.pool.make<VarRef>(t.base, static_cast<int>(vec.size())));
         vec.push_back(std::move(d));
       }
     }
     expect(Tok::Semi);
-    declare(name, a, line);
+    declare(nameView, a, line);
     if (const Node* oa = ann->findAnnotation("output_array")) {
       OutputItem o{name, a, {}, true};
       const Node* dims = oa->isCall() && oa->getCall()->arity() == 1 ? oa->getCall()->arg(0) : nullptr;
@@ -610,6 +662,7 @@ private:
   // ---- expressions
 
   Array* annotations(int depth) {
+    if (lx_.tok != Tok::ColonColon) return noAnn_;
     auto* a = m_.pool.make<Array>();
     while (lx_.tok == Tok::ColonColon) {
       lx_.next();
@@ -620,8 +673,17 @@ private:
 
   Node* annotation(int depth) {
     if (depth > maxNesting) lx_.fail("annotation nested too deeply");
-    std::string id = ident("an annotation");
-    if (lx_.tok != Tok::LParen) return m_.pool.make<Atom>(std::move(id));
+    if (lx_.tok != Tok::Ident) lx_.fail("expected an annotation, found " + lx_.describe());
+    std::string_view idv = lx_.text;
+    lx_.next();
+    if (lx_.tok != Tok::LParen) {
+      auto it = atoms_.find(idv);
+      if (it != atoms_.end()) return it->second;
+      Atom* a = m_.pool.make<Atom>(std::string(idv));
+      atoms_.emplace(a->name, a);
+      return a;
+    }
+    std::string id(idv);
     lx_.next();
     auto* args = m_.pool.make<Array>();
     if (lx_.tok != Tok::RParen) {
@@ -657,26 +719,25 @@ private:
       return a;
     }
     if (lx_.tok == Tok::Ident && !isWord("true") && !isWord("false")) {
-      auto it = syms_.find(std::string(lx_.text));
-      if (it == syms_.end()) return annotation(depth);
+      if (syms_.find(lx_.text) == nullptr) return annotation(depth);
       return identifier();
     }
     return expr(depth);
   }
 
   Node* identifier() {
-    std::string id(lx_.text);
-    auto it = syms_.find(id);
-    if (it == syms_.end()) lx_.fail("undefined identifier '" + id + "'");
+    std::string_view id = lx_.text;
+    Node* n = syms_.find(id);
+    if (n == nullptr) lx_.fail("undefined identifier '" + std::string(id) + "'");
     lx_.next();
-    Node* n = it->second;
     if (lx_.tok == Tok::LBrack) {  // older files: a[i] with a constant index
-      if (!n->isArray()) lx_.fail("'" + id + "' is not an array");
+      if (!n->isArray()) lx_.fail("'" + std::string(id) + "' is not an array");
       lx_.next();
       long long i = intLit();
       expect(Tok::RBrack);
       const Array* a = n->getArray();
-      if (i < 1 || i > a->size()) lx_.fail("index " + std::to_string(i) + " out of range for '" + id + "'");
+      if (i < 1 || i > a->size())
+        lx_.fail("index " + std::to_string(i) + " out of range for '" + std::string(id) + "'");
       return (*a)[static_cast<int>(i - 1)];
     }
     return n;
@@ -731,7 +792,7 @@ private:
         s->writtenAsRange = true;
         return s;
       }
-      return m_.pool.make<IntLit>(v);
+      return m_.pool.intLit(v);
     }
     case Tok::Float: {
       double v = lx_.fval;
@@ -776,7 +837,9 @@ private:
 
   Lexer lx_;
   Model& m_;
-  std::unordered_map<std::string, Node*> syms_;
+  SymbolTable syms_;
+  std::unordered_map<std::string_view, Atom*> atoms_;
+  Array* noAnn_ = m_.pool.make<Array>();
   BoolLit* trueLit_ = m_.pool.make<BoolLit>(true);
   BoolLit* falseLit_ = m_.pool.make<BoolLit>(false);
 };
@@ -789,13 +852,19 @@ void parse(std::string_view text, Model& m) {
 }
 
 void parse_file(const std::string& path, Model& m) {
-  std::ifstream in(path, std::ios::binary);
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw Error("Parser", "cannot read '" + path + "': a directory", 0);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) throw Error("Parser", "cannot read '" + path + "'", 0);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) throw Error("Parser", "cannot read '" + path + "'", 0);
+  std::streamoff size = in.tellg();
+  std::string text;
+  if (size > 0) {
+    text.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(text.data(), size);
+  }
+  if (size < 0 || !in) throw Error("Parser", "cannot read '" + path + "'", 0);
   m.file = path;
-  std::string text = ss.str();
   parse(text, m);
 }
 

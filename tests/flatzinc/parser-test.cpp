@@ -11,9 +11,9 @@ using namespace Tarvane::FlatZinc;
 
 namespace {
 
-Model parsed(const std::string& text) {
-  Model m;
-  parse(text, m);
+std::unique_ptr<Model> parse_text(const std::string& text) {
+  auto m = std::make_unique<Model>();
+  parse(text, *m);
   return m;
 }
 
@@ -24,12 +24,13 @@ std::string str(const AST::Node* n) {
 }
 
 TEST(FlatZincParser, PredicatesOfEveryParameterType) {
-  Model m = parsed(
+  auto mp = parse_text(
       "predicate fzn_all_different_int(array [int] of var int: x);\n"
       "predicate p(var 1..3: a, set of int: s, array [int, int] of int: t, var set of {1, 2}: u,\n"
       "            float: f, 1.0..2.0: r, array [1..2] of var bool: b, {1, 5}: c, var set of 1..4: d);\n"
       "predicate q();\n"
       "solve satisfy;");
+  Model& m = *mp;
   ASSERT_EQ(m.predicates.size(), 3u);
   EXPECT_EQ(m.predicates[0].name, "fzn_all_different_int");
   EXPECT_EQ(m.predicates[0].arity, 1);
@@ -39,13 +40,14 @@ TEST(FlatZincParser, PredicatesOfEveryParameterType) {
 }
 
 TEST(FlatZincParser, ParameterLiteralsAreSubstitutedWhereUsed) {
-  Model m = parsed(
+  auto mp = parse_text(
       "int: n = -9223372036854775808;\nint: h = 0x1F;\nint: o = -0o17;\nbool: t = true;\n"
       "float: f = -1.5e-3;\nfloat: g = 2E2;\nset of int: s = {5, 1, 3, 2};\nset of int: r = 1..10;\n"
       "set of int: e = {};\narray [1..3] of int: a = [1, -2, 3];\narray [1..0] of int: z = [];\n"
       "array [1..2] of set of int: ss = [{1, 2}, 3..5];\narray [1..2] of float: fs = [1.0, 2];\n"
       "constraint c(n, h, o, t, f, g, s, r, e, a, z, ss, fs, a[2], {1.5, 2.5}, 0.5..1.0);\n"
       "solve satisfy;");
+  Model& m = *mp;
   ASSERT_EQ(m.constraints.size(), 1u);
   const Constraint& c = m.constraints[0];
   EXPECT_EQ(c.args->size(), 16);
@@ -73,7 +75,7 @@ TEST(FlatZincParser, ParameterLiteralsAreSubstitutedWhereUsed) {
 }
 
 TEST(FlatZincParser, VariablesOfEveryKindWithDomainsAliasesAndArrays) {
-  Model m = parsed(
+  auto mp = parse_text(
       "int: n = 3;\n"
       "var bool: b;\nvar int: i;\nvar 0..5: r;\nvar {3, 5, 10}: s;\nvar 1..5: fixed = 5;\nvar 1..5: pn = n;\n"
       "var int: alias = r;\nvar bool: bt = true;\nvar float: f;\nvar 0.0..1.5: fr;\n"
@@ -81,6 +83,7 @@ TEST(FlatZincParser, VariablesOfEveryKindWithDomainsAliasesAndArrays) {
       "array [1..3] of var int: a :: output_array([1..3]) = [i, 3, r];\n"
       "array [1..2] of var 0..1: fresh;\n"
       "solve satisfy;");
+  Model& m = *mp;
   ASSERT_EQ(m.intVars.size(), 8u);  // i r s fixed par alias fresh[1] fresh[2]
   EXPECT_EQ(m.boolVars.size(), 2u);
   EXPECT_EQ(m.floatVars.size(), 2u);
@@ -101,12 +104,13 @@ TEST(FlatZincParser, VariablesOfEveryKindWithDomainsAliasesAndArrays) {
 }
 
 TEST(FlatZincParser, AnnotationsWithNestedCallsArraysAndStrings) {
-  Model m = parsed(
+  auto mp = parse_text(
       "var 1..3: x :: output_var :: is_defined_var :: mzn_path(\"a\\\"b\\\\c\\n\");\n"
       "array [1..4] of var int: grid :: output_array([1..2, 0..1]) = [x, x, x, x];\n"
       "constraint int_le(x, 2) :: defines_var(x) :: foo(bar(1, [2, 3]), \"s\", [baz, qux(x)]) :: domain;\n"
       "solve :: seq_search([int_search(grid, first_fail, indomain_min, complete),\n"
       "                     int_search([x], input_order, indomain_split)]) :: restart_luby(100) satisfy;");
+  Model& m = *mp;
   EXPECT_EQ(m.intVars[0].ann->findAnnotation("mzn_path")->getCall()->arg(0)->getString(), "a\"b\\c\n");
   ASSERT_EQ(m.output.size(), 2u);
   EXPECT_EQ(m.output[0].name, "x");
@@ -134,7 +138,8 @@ TEST(FlatZincParser, SolveItemsCommentsAndLayout) {
       {"solve satisfy;%no final newline", SolveKind::Satisfy, nullptr},
   };
   for (const Case& c : cases) {
-    Model m = parsed(c.text);
+    auto mp = parse_text(c.text);
+  Model& m = *mp;
     EXPECT_EQ(m.solve.kind, c.kind) << c.text;
     if (c.objective) EXPECT_EQ(str(m.solve.objective), c.objective) << c.text;
   }
