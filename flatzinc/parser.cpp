@@ -547,7 +547,7 @@ private:
     } else {
       // No assignment: the elements are fresh variables of the element type.
       if (t.arrayLen < 0) lx_.fail("array '" + name + "' needs an index set 1..n or an assignment");
-      if (t.arrayLen > 100000000) lx_.fail("array '" + name + "' is too long");
+      if (t.arrayLen > 10000000) lx_.fail("array '" + name + "' is too long");
       a = m_.pool.make<Array>();
       auto& vec = m_.vars(t.base);
       for (long long i = 0; i < t.arrayLen; ++i) {
