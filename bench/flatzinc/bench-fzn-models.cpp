@@ -3,11 +3,11 @@
 // (parse, build, search, printing every solution to a discarded stream)
 // against the same models written directly as C++ programs on the kernel
 // (the same variables, propagators, branching and engine). Each side
-// repeats until a second has passed; the ratio fzn / C++ is the front end's
-// cost.
+// repeats until a second of CPU time has passed; the ratio fzn / C++ is the
+// front end's cost.
 //
 //   bench-fzn-models
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -21,7 +21,8 @@ using namespace Tarvane;
 
 namespace {
 
-double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+/// Process CPU seconds: the machine may be shared, and both sides run on one thread.
+double now() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 /// Mean seconds of f over repeated runs totalling at least a second.
 template <class F>
