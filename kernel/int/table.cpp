@@ -73,8 +73,15 @@ void post_table(Home home, ViewArray<Int::IntView>& v, const IntArgs& t) {
   if (t.size() % n != 0) throw Int::ArgumentSizeMismatch("Int::table");
   for (int c : t)
     if (!Int::Limits::valid(c)) throw Int::OutOfLimits("Int::table");
-  int rows = t.size() / n;
-  SharedArray<int> s(t);
+  // Rows sorted and without repeats, so that a solution leaves exactly one.
+  std::vector<std::vector<int>> r(static_cast<std::size_t>(t.size() / n));
+  for (std::size_t k = 0; k < r.size(); ++k) r[k].assign(t.begin() + k * n, t.begin() + (k + 1) * n);
+  std::sort(r.begin(), r.end());
+  r.erase(std::unique(r.begin(), r.end()), r.end());
+  int rows = static_cast<int>(r.size());
+  SharedArray<int> s(rows * n);
+  for (int k = 0; k < rows; ++k)
+    for (int i = 0; i < n; ++i) s[k * n + i] = r[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)];
   if (Int::Extensional::Table::post(home, v, s, rows) == ES_FAILED) home.fail();
 }
 
