@@ -241,9 +241,107 @@ void p_diffn(FlatZincSpace& s, const ConExpr& ce, Node*) {
     }
 }
 
+void p_all_different_except_0(FlatZincSpace& s, const ConExpr& ce, Node*) {
+  arity(ce, 1);
+  IntVarArgs x = s.arg2intvarargs(ce[0]);
+  // x_i = x_j only when both are 0: (x_i = x_j) -> (x_i = 0).
+  BoolVarArgs zero(x.size());
+  for (int i = 0; i < x.size(); ++i) {
+    zero[i] = BoolVar(s, 0, 1);
+    rel(s, x[i], IRT_EQ, 0, Reify(zero[i]));
+  }
+  for (int i = 0; i < x.size(); ++i)
+    for (int j = i + 1; j < x.size(); ++j) rel(s, x[i], IRT_EQ, x[j], Reify(zero[i], RM_PMI));
+}
+
+void p_all_equal(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
+  arity(ce, 1);
+  IntVarArgs x = s.arg2intvarargs(ce[0]);
+  if (x.size() > 1) rel(s, x, IRT_EQ, ann2ipl(ann));
+}
+
+void p_member(FlatZincSpace& s, const ConExpr& ce, Node*) {
+  arity(ce, 2);
+  BoolVarArgs b = equalities(s, s.arg2intvarargs(ce[0]), ce[1]);
+  clause(s, BOT_OR, b, BoolVarArgs(), 1);
+}
+
+void p_among(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
+  arity(ce, 3);
+  IntVarArgs x = s.arg2intvarargs(ce[1]);
+  IntSet v = s.arg2intset(ce[2]);
+  BoolVarArgs b(x.size());
+  for (int i = 0; i < x.size(); ++i) {
+    b[i] = BoolVar(s, 0, 1);
+    // x_i in v through the set's ranges.
+    BoolVarArgs parts;
+    for (int k = 0; k < v.ranges(); ++k) {
+      BoolVar ge(s, 0, 1), le(s, 0, 1), both(s, 0, 1);
+      rel(s, x[i], IRT_GQ, v.min(k), Reify(ge));
+      rel(s, x[i], IRT_LQ, v.max(k), Reify(le));
+      rel(s, ge, BOT_AND, le, both);
+      parts << both;
+    }
+    rel(s, BOT_OR, parts, b[i]);
+  }
+  if (ce[0]->isInt()) linear(s, b, IRT_EQ, ce[0]->getInt(), ann2ipl(ann));
+  else linear(s, b, IRT_EQ, s.arg2IntVar(ce[0]), ann2ipl(ann));
+}
+
+/// Value t occurs only after a value s: f_0 false, f_{i+1} <-> f_i or x_i = s,
+/// x_i = t -> f_i.
+void p_value_precede(FlatZincSpace& s, const ConExpr& ce, Node*) {
+  arity(ce, 3);
+  int sv = ce[0]->getInt(), tv = ce[1]->getInt();
+  IntVarArgs x = s.arg2intvarargs(ce[2]);
+  if (sv == tv) return;
+  BoolVar f(s, 0, 0);
+  for (int i = 0; i < x.size(); ++i) {
+    BoolVar isT(s, 0, 1), isS(s, 0, 1), next(s, 0, 1);
+    rel(s, x[i], IRT_EQ, tv, Reify(isT));
+    rel(s, isT, IRT_LQ, f);
+    rel(s, x[i], IRT_EQ, sv, Reify(isS));
+    rel(s, f, BOT_OR, isS, next);
+    f = next;
+  }
+}
+
+/// Tasks (start s_i, duration d_i) do not overlap; unless strict, a task of
+/// duration 0 may lie anywhere.
+template <bool strict>
+void p_disjunctive(FlatZincSpace& s, const ConExpr& ce, Node*) {
+  arity(ce, 2);
+  IntVarArgs st = s.arg2intvarargs(ce[0]), d = s.arg2intvarargs(ce[1]);
+  same_length(st.size(), d.size(), "starts and durations");
+  for (int i = 0; i < st.size(); ++i)
+    for (int j = i + 1; j < st.size(); ++j) {
+      BoolVarArgs sep;
+      for (int k = 0; k < 2; ++k) {
+        int a = k == 0 ? i : j, b = k == 0 ? j : i;
+        BoolVar t(s, 0, 1);
+        linear(s, IntArgs{1, 1, -1}, IntVarArgs{st[a], d[a], st[b]}, IRT_LQ, 0, Reify(t));
+        sep << t;
+      }
+      if (!strict)
+        for (IntVar dd : {d[i], d[j]}) {
+          BoolVar z(s, 0, 1);
+          rel(s, dd, IRT_EQ, 0, Reify(z));
+          sep << z;
+        }
+      clause(s, BOT_OR, sep, BoolVarArgs(), 1);
+    }
+}
+
 }  // namespace
 
 void register_globals(Registry& r) {
+  r.add("fzn_alldifferent_except_0", p_all_different_except_0);
+  r.add("fzn_all_equal_int", p_all_equal);
+  r.add("fzn_member_int", p_member);
+  r.add("fzn_among", p_among);
+  r.add("fzn_value_precede_int", p_value_precede);
+  r.add("fzn_disjunctive", p_disjunctive<false>);
+  r.add("fzn_disjunctive_strict", p_disjunctive<true>);
   r.add("fzn_all_different_int", p_all_different);
   r.add("tarvane_all_different", p_all_different);
   r.add("all_different_int", p_all_different);

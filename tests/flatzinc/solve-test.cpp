@@ -260,6 +260,36 @@ const Case cases[] = {
      [](const V&, const V& b) { return lex_le(sub(b, 0, 2), sub(b, 2, 4), true) && b[4] <= b[5]; }},
     {"knapsack", 4, 0, 6, 0, "constraint fzn_knapsack([2, 3], [1, 4], [x1, x2], x3, x4);",
      [](const V& x, const V&) { return 2 * x[0] + 3 * x[1] == x[2] && x[0] + 4 * x[1] == x[3]; }},
+    {"all_different_except_0", 4, 0, 2, 0, "constraint fzn_alldifferent_except_0([x1, x2, x3, x4]);",
+     [](const V& x, const V&) {
+       for (int i = 0; i < 4; ++i)
+         for (int j = i + 1; j < 4; ++j)
+           if (x[static_cast<std::size_t>(i)] != 0 && x[static_cast<std::size_t>(i)] == x[static_cast<std::size_t>(j)])
+             return false;
+       return true;
+     }},
+    {"all_equal_member", 4, 0, 2, 0, "constraint fzn_all_equal_int([x1, x2]);\nconstraint fzn_member_int([x2, x3], x4);",
+     [](const V& x, const V&) { return x[0] == x[1] && (x[1] == x[3] || x[2] == x[3]); }},
+    {"among", 4, -1, 3, 0, "constraint fzn_among(x1, [x2, x3, x4], {-1, 1, 2});",
+     [](const V& x, const V&) {
+       int n = 0;
+       for (int i = 1; i < 4; ++i) n += x[static_cast<std::size_t>(i)] == -1 || x[static_cast<std::size_t>(i)] == 1 ||
+                                         x[static_cast<std::size_t>(i)] == 2;
+       return x[0] == n;
+     }},
+    {"value_precede", 4, 0, 3, 0, "constraint fzn_value_precede_int(1, 2, [x1, x2, x3, x4]);",
+     [](const V& x, const V&) {
+       bool seen = false;
+       for (int v : x) {
+         if (v == 2 && !seen) return false;
+         seen = seen || v == 1;
+       }
+       return true;
+     }},
+    {"disjunctive", 4, 0, 3, 0, "constraint fzn_disjunctive([x1, x2], [x3, x4]);",
+     [](const V& x, const V&) { return x[2] == 0 || x[3] == 0 || apart(x[0], x[2], x[1], x[3]); }},
+    {"disjunctive_strict", 4, 0, 3, 0, "constraint fzn_disjunctive_strict([x1, x2], [x3, x4]);",
+     [](const V& x, const V&) { return apart(x[0], x[2], x[1], x[3]); }},
     {"diffn", 4, 0, 2, 0, "constraint fzn_diffn([x1, x2], [x3, x4], [2, 1], [1, 2]);",
      [](const V& x, const V&) { return apart(x[0], 2, x[1], 1) || apart(x[2], 1, x[3], 2); }},
     {"diffn_nonstrict", 6, 0, 2, 0, "constraint fzn_diffn_nonstrict([x1, x2], [x3, x4], [x5, 1], [1, x6]);",
