@@ -337,12 +337,20 @@ TEST(FlatZincSolve, QueensCountsMatchTheKernelModel) {
       delete s;
     }
     EXPECT_EQ(FznTest::count(r.out, "----------\n"), count) << "queens " << n;
+    // The parallel engine finds the same solutions.
+    Tarvane::FlatZinc::SolveOptions par = all;
+    par.threads = 2;
+    FznTest::Run p = solve(FznModels::queens(n), par);
+    EXPECT_EQ(FznTest::count(p.out, "----------\n"), count) << "queens " << n << " on two threads";
+    EXPECT_EQ(p.out.substr(p.out.size() - 11), "==========\n");
   }
 }
 
 TEST(FlatZincSolve, GolombOptimumMatchesTheKernelModel) {
   for (int n : {4, 5, 6, 7}) {
-    FznTest::Run r = solve(FznModels::golomb(n));
+    Tarvane::FlatZinc::SolveOptions o;
+    o.threads = n % 2 == 0 ? 2 : 1;  // branch and bound on the parallel engine too
+    FznTest::Run r = solve(FznModels::golomb(n), o);
     ASSERT_EQ(r.code, 0) << r.err;
     KernelTestModels::Ruler* root = new KernelTestModels::Ruler(n);
     KernelTestModels::Ruler* best = bab(root);
