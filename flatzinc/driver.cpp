@@ -1,0 +1,113 @@
+// The solving loop behind tarvane-fzn.
+#include "flatzinc/driver.h"
+
+#include <chrono>
+#include <iomanip>
+#include <memory>
+#include <ostream>
+
+#include "flatzinc/space.h"
+#include "search/par/parallel.h"
+
+namespace Tarvane::FlatZinc {
+
+namespace {
+
+double seconds_since(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+void report(std::ostream& err, const std::string& file, const Error& e) {
+  err << file;
+  if (e.line() > 0) err << ':' << e.line();
+  err << ": error: " << e.message() << std::endl;
+}
+
+}  // namespace
+
+int solve_file(const std::string& file, const SolveOptions& o, std::ostream& out, std::ostream& err) {
+  auto start = std::chrono::steady_clock::now();
+  auto model = std::make_shared<Model>();
+  std::unique_ptr<FlatZincSpace> root;
+  try {
+    parse_file(file, *model);
+    root = std::make_unique<FlatZincSpace>(model);
+    root->build(registry(), o.freeSearch, o.seed);
+  } catch (const Error& e) {
+    report(err, file, e);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    err << file << ": error: out of memory" << std::endl;
+    return 1;
+  } catch (const Exception& e) {
+    err << file << ": error: " << e.what() << std::endl;
+    return 1;
+  }
+  for (const std::string& w : root->warnings()) err << file << ": warning: " << w << std::endl;
+  double initTime = seconds_since(start);
+
+  const bool optimise = model->solve.kind != SolveKind::Satisfy;
+  Search::Options so;
+  so.threads = o.threads;
+  so.c_d = 8;
+  std::unique_ptr<Search::Stop> stop;
+  if (o.timeLimitMs > 0) {
+    long left = o.timeLimitMs - static_cast<long>(initTime * 1000);
+    stop.reset(Search::Stop::time(static_cast<unsigned long>(left > 1 ? left : 1)));
+    so.stop = stop.get();
+  }
+  std::unique_ptr<Search::Engine> engine;
+  if (o.threads > 1)
+    engine.reset(optimise ? Search::Par::babengine(root.get(), so) : Search::Par::dfsengine(root.get(), so));
+  else
+    engine.reset(optimise ? Search::babengine(root.get(), so) : Search::dfsengine(root.get(), so));
+  root.reset();
+
+  // Satisfaction: one solution unless -a or -n; optimisation: every
+  // improving solution with -a, else only the last one.
+  long limit = optimise ? 0 : (o.solutions > 0 ? o.solutions : (o.all ? 0 : 1));
+  long found = 0;
+  std::unique_ptr<FlatZincSpace> best;
+  bool exhausted = false;
+  auto stats = [&](bool final) {
+    if (!o.statistics) return;
+    Search::Statistics st = engine->statistics();
+    out << "%%%mzn-stat: nodes=" << st.node << "\n%%%mzn-stat: failures=" << st.fail
+        << "\n%%%mzn-stat: peakDepth=" << st.depth << "\n%%%mzn-stat: propagations=" << st.propagate
+        << "\n%%%mzn-stat: solutions=" << found;
+    if (optimise && best) out << "\n%%%mzn-stat: objective=" << best->objectiveValue();
+    if (final)
+      out << "\n%%%mzn-stat: initTime=" << std::fixed << std::setprecision(3) << initTime
+          << "\n%%%mzn-stat: solveTime=" << seconds_since(start) - initTime << std::defaultfloat;
+    out << "\n%%%mzn-stat-end\n";
+  };
+  while (true) {
+    Space* s = engine->next();
+    if (s == nullptr) {
+      exhausted = !engine->stopped();
+      break;
+    }
+    ++found;
+    best.reset(static_cast<FlatZincSpace*>(s));
+    if (!optimise || o.all) {
+      best->print(out);
+      out << "----------" << std::endl;
+    }
+    if (limit > 0 && found >= limit) break;
+  }
+  if (optimise && !o.all && best) {
+    best->print(out);
+    out << "----------" << std::endl;
+  }
+  if (exhausted) {
+    if (found == 0) out << "=====UNSATISFIABLE=====\n";
+    else if (optimise || limit == 0 || found < limit) out << "==========\n";
+  } else if (found == 0) {
+    out << "=====UNKNOWN=====\n";
+  }
+  stats(true);
+  out.flush();
+  return 0;
+}
+
+}  // namespace Tarvane::FlatZinc

@@ -1,0 +1,383 @@
+// Global constraints by their fzn_ names (and the tarvane_ forms that carry
+// index offsets), on the kernel's propagators.
+#include "flatzinc/registry.h"
+#include "flatzinc/space.h"
+#include "kernel/int/circuit.h"
+#include "kernel/int/table.h"
+
+namespace Tarvane::FlatZinc::RegistryDetail {
+
+using namespace AST;
+
+namespace {
+
+void arity(const ConExpr& ce, int n) {
+  if (ce.size() != n)
+    throw Error("Registry", "'" + ce.id + "' needs " + std::to_string(n) + " arguments, found " +
+                                std::to_string(ce.size()));
+}
+
+void same_length(int a, int b, const char* what) {
+  if (a != b) throw Error("Registry", std::string(what) + " differ in length");
+}
+
+void p_all_different(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
+  arity(ce, 1);
+  distinct(s, s.arg2intvarargs(ce[0]), ann2ipl(ann));
+}
+
+void p_table_int(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
+  arity(ce, 2);
+  IntVarArgs x = s.arg2intvarargs(ce[0]);
+  IntArgs t = s.arg2intargs(ce[1]);
+  if (x.size() == 0 ? t.size() != 0 : t.size() % x.size() != 0)
+    throw Error("Registry", "table size is not a multiple of the number of variables");
+  table(s, x, t, ann2ipl(ann));
+}
+
+void p_table_bool(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
+  arity(ce, 2);
+  BoolVarArgs x = s.arg2boolvarargs(ce[0]);
+  IntArgs t = s.arg2intargs(ce[1]);
+  if (x.size() == 0 ? t.size() != 0 : t.size() % x.size() != 0)
+    throw Error("Registry", "table size is not a multiple of the number of variables");
+  table(s, x, t, ann2ipl(ann));
+}
+
+/// Booleans b_i <-> x_i = y.
+BoolVarArgs equalities(FlatZincSpace& s, const IntVarArgs& x, Node* y) {
+  BoolVarArgs b(x.size());
+  int c;
+  bool constant = s.isIntValue(y, c);
+  IntVar yv = constant ? IntVar() : s.arg2IntVar(y);
+  for (int i = 0; i < x.size(); ++i) {
+    b[i] = BoolVar(s, 0, 1);
+    if (constant) rel(s, x[i], IRT_EQ, c, Reify(b[i]));
+    else rel(s, x[i], IRT_EQ, yv, Reify(b[i]));
+  }
+  return b;
+}
+
+/// count(x, y) ~r c where the FlatZinc name reads "c ~ count".
+template <IntRelType r>
+void p_count(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
+  arity(ce, 3);
+  BoolVarArgs b = equalities(s, s.arg2intvarargs(ce[0]), ce[1]);
+  // c r count  is  count swap(r) c.
+  IntRelType rr = r == IRT_LQ ? IRT_GQ : r == IRT_LE ? IRT_GR : r == IRT_GQ ? IRT_LQ : r == IRT_GR ? IRT_LE : r;
+  if (ce[2]->isInt()) linear(s, b, rr, ce[2]->getInt(), ann2ipl(ann));
+  else linear(s, b, rr, s.arg2IntVar(ce[2]), ann2ipl(ann));
+}
+
+void gcc(FlatZincSpace& s, const ConExpr& ce, Node* ann, bool closed, bool lowUp) {
+  arity(ce, lowUp ? 4 : 3);
+  IntVarArgs x = s.arg2intvarargs(ce[0]);
+  IntArgs cover = s.arg2intargs(ce[1]);
+  if (closed) dom(s, x, IntSet(cover));
+  IntVarArgs counts;
+  IntArgs lo, hi;
+  if (lowUp) {
+    lo = s.arg2intargs(ce[2]);
+    hi = s.arg2intargs(ce[3]);
+    same_length(lo.size(), cover.size(), "cover and bounds");
+    same_length(hi.size(), cover.size(), "cover and bounds");
+  } else {
+    counts = s.arg2intvarargs(ce[2]);
+    same_length(counts.size(), cover.size(), "cover and counts");
+  }
+  for (int j = 0; j < cover.size(); ++j) {
+    IntLit v(cover[j]);
+    BoolVarArgs b = equalities(s, x, &v);
+    if (lowUp) {
+      linear(s, b, IRT_GQ, lo[j], ann2ipl(ann));
+      linear(s, b, IRT_LQ, hi[j], ann2ipl(ann));
+    } else {
+      linear(s, b, IRT_EQ, counts[j], ann2ipl(ann));
+    }
+  }
+  // Each variable takes at most one cover value (all of them when closed).
+  if (!lowUp && cover.size() > 0) linear(s, counts, closed ? IRT_EQ : IRT_LQ, x.size());
+}
+
+void p_gcc(FlatZincSpace& s, const ConExpr& ce, Node* ann) { gcc(s, ce, ann, false, false); }
+void p_gcc_closed(FlatZincSpace& s, const ConExpr& ce, Node* ann) { gcc(s, ce, ann, true, false); }
+void p_gcc_low_up(FlatZincSpace& s, const ConExpr& ce, Node* ann) { gcc(s, ce, ann, false, true); }
+void p_gcc_low_up_closed(FlatZincSpace& s, const ConExpr& ce, Node* ann) { gcc(s, ce, ann, true, true); }
+
+/// circuit with the index origin of the array (1 for the fzn_ form).
+void p_circuit(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
+  int offset = 1;
+  Node* x = ce[0];
+  if (ce.size() == 2) {
+    offset = ce[0]->getInt();
+    x = ce[1];
+  } else {
+    arity(ce, 1);
+  }
+  circuit(s, offset, s.arg2intvarargs(x), ann2ipl(ann));
+}
+
+/// f[i] = j <-> g[j] = i, with f indexed from of and g from og.
+void inverse(FlatZincSpace& s, IntVarArgs f, int of, IntVarArgs g, int og, IntPropLevel ipl) {
+  int n = f.size(), m = g.size();
+  if (n != m) {
+    s.fail();
+    return;
+  }
+  dom(s, f, og, og + m - 1);
+  dom(s, g, of, of + n - 1);
+  // g[f_i - og] = of + i and f[g_j - of] = og + j.
+  for (int pass = 0; pass < 2; ++pass) {
+    const IntVarArgs& a = pass == 0 ? f : g;
+    const IntVarArgs& b = pass == 0 ? g : f;
+    int oa = pass == 0 ? of : og, ob = pass == 0 ? og : of;
+    for (int i = 0; i < a.size(); ++i) {
+      IntVar idx(s, 0, b.size() - 1);
+      linear(s, IntArgs{1, -1}, IntVarArgs{a[i], idx}, IRT_EQ, ob);
+      element(s, b, idx, oa + i, ipl);
+    }
+  }
+  distinct(s, f, ipl);
+  distinct(s, g, ipl);
+}
+
+void p_inverse(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
+  if (ce.size() == 4) {
+    inverse(s, s.arg2intvarargs(ce[0]), ce[1]->getInt(), s.arg2intvarargs(ce[2]), ce[3]->getInt(), ann2ipl(ann));
+    return;
+  }
+  arity(ce, 2);
+  inverse(s, s.arg2intvarargs(ce[0]), 1, s.arg2intvarargs(ce[1]), 1, ann2ipl(ann));
+}
+
+template <IntRelType r>
+void p_monotone_int(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
+  arity(ce, 1);
+  IntVarArgs x = s.arg2intvarargs(ce[0]);
+  if (x.size() > 1) rel(s, x, r, ann2ipl(ann));
+}
+
+template <IntRelType r>
+void p_monotone_bool(FlatZincSpace& s, const ConExpr& ce, Node*) {
+  arity(ce, 1);
+  BoolVarArgs x = s.arg2boolvarargs(ce[0]);
+  for (int i = 0; i + 1 < x.size(); ++i) rel(s, x[i], r, x[i + 1]);
+}
+
+/// Lexicographic order x <= y (strict: x < y) through "equal so far"
+/// Booleans e_i: e_0 holds, e_i -> x_i <= y_i, e_{i+1} <-> e_i and x_i = y_i.
+void lex(FlatZincSpace& s, const IntVarArgs& x, const IntVarArgs& y, bool strict) {
+  int m = std::min(x.size(), y.size());
+  BoolVar e(s, 1, 1);
+  for (int i = 0; i < m; ++i) {
+    rel(s, x[i], IRT_LQ, y[i], Reify(e, RM_IMP));
+    BoolVar q(s, 0, 1), next(s, 0, 1);
+    rel(s, x[i], IRT_EQ, y[i], Reify(q));
+    rel(s, e, BOT_AND, q, next);
+    e = next;
+  }
+  // Equal up to the shorter length: x <= y needs |x| <= |y|, x < y needs |x| < |y|.
+  bool endOk = strict ? x.size() < y.size() : x.size() <= y.size();
+  if (!endOk) rel(s, e, IRT_EQ, 0);
+}
+
+IntVarArgs bools_as_ints(FlatZincSpace& s, const BoolVarArgs& b) {
+  IntVarArgs x(b.size());
+  for (int i = 0; i < b.size(); ++i) {
+    x[i] = IntVar(s, 0, 1);
+    channel(s, b[i], x[i]);
+  }
+  return x;
+}
+
+template <bool strict, bool boolean>
+void p_lex(FlatZincSpace& s, const ConExpr& ce, Node*) {
+  arity(ce, 2);
+  if (boolean) lex(s, bools_as_ints(s, s.arg2boolvarargs(ce[0])), bools_as_ints(s, s.arg2boolvarargs(ce[1])), strict);
+  else lex(s, s.arg2intvarargs(ce[0]), s.arg2intvarargs(ce[1]), strict);
+}
+
+void p_knapsack(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
+  arity(ce, 5);
+  IntArgs w = s.arg2intargs(ce[0]), p = s.arg2intargs(ce[1]);
+  IntVarArgs x = s.arg2intvarargs(ce[2]);
+  same_length(w.size(), x.size(), "weights and variables");
+  same_length(p.size(), x.size(), "profits and variables");
+  rel(s, x, IRT_GQ, 0);
+  linear(s, w, x, IRT_EQ, s.arg2IntVar(ce[3]), ann2ipl(ann));
+  linear(s, p, x, IRT_EQ, s.arg2IntVar(ce[4]), ann2ipl(ann));
+}
+
+/// Non-overlapping rectangles: for every pair one of the four separations
+/// holds (nonstrict: a rectangle of zero width or height overlaps nothing).
+template <bool strict>
+void p_diffn(FlatZincSpace& s, const ConExpr& ce, Node*) {
+  arity(ce, 4);
+  IntVarArgs x = s.arg2intvarargs(ce[0]), y = s.arg2intvarargs(ce[1]);
+  IntVarArgs dx = s.arg2intvarargs(ce[2]), dy = s.arg2intvarargs(ce[3]);
+  int n = x.size();
+  same_length(y.size(), n, "coordinates and sizes");
+  same_length(dx.size(), n, "coordinates and sizes");
+  same_length(dy.size(), n, "coordinates and sizes");
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n; ++j) {
+      BoolVarArgs sep;
+      auto before = [&](IntVar a, IntVar da, IntVar b) {
+        BoolVar t(s, 0, 1);
+        linear(s, IntArgs{1, 1, -1}, IntVarArgs{a, da, b}, IRT_LQ, 0, Reify(t));
+        sep << t;
+      };
+      before(x[i], dx[i], x[j]);
+      before(x[j], dx[j], x[i]);
+      before(y[i], dy[i], y[j]);
+      before(y[j], dy[j], y[i]);
+      if (!strict)
+        for (IntVar d : {dx[i], dx[j], dy[i], dy[j]}) {
+          BoolVar z(s, 0, 1);
+          rel(s, d, IRT_EQ, 0, Reify(z));
+          sep << z;
+        }
+      clause(s, BOT_OR, sep, BoolVarArgs(), 1);
+    }
+}
+
+void p_all_different_except_0(FlatZincSpace& s, const ConExpr& ce, Node*) {
+  arity(ce, 1);
+  IntVarArgs x = s.arg2intvarargs(ce[0]);
+  // x_i = x_j only when both are 0: (x_i = x_j) -> (x_i = 0).
+  BoolVarArgs zero(x.size());
+  for (int i = 0; i < x.size(); ++i) {
+    zero[i] = BoolVar(s, 0, 1);
+    rel(s, x[i], IRT_EQ, 0, Reify(zero[i]));
+  }
+  for (int i = 0; i < x.size(); ++i)
+    for (int j = i + 1; j < x.size(); ++j) rel(s, x[i], IRT_EQ, x[j], Reify(zero[i], RM_PMI));
+}
+
+void p_all_equal(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
+  arity(ce, 1);
+  IntVarArgs x = s.arg2intvarargs(ce[0]);
+  if (x.size() > 1) rel(s, x, IRT_EQ, ann2ipl(ann));
+}
+
+void p_member(FlatZincSpace& s, const ConExpr& ce, Node*) {
+  arity(ce, 2);
+  BoolVarArgs b = equalities(s, s.arg2intvarargs(ce[0]), ce[1]);
+  clause(s, BOT_OR, b, BoolVarArgs(), 1);
+}
+
+void p_among(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
+  arity(ce, 3);
+  IntVarArgs x = s.arg2intvarargs(ce[1]);
+  IntSet v = s.arg2intset(ce[2]);
+  BoolVarArgs b(x.size());
+  for (int i = 0; i < x.size(); ++i) {
+    b[i] = BoolVar(s, 0, 1);
+    // x_i in v through the set's ranges.
+    BoolVarArgs parts;
+    for (int k = 0; k < v.ranges(); ++k) {
+      BoolVar ge(s, 0, 1), le(s, 0, 1), both(s, 0, 1);
+      rel(s, x[i], IRT_GQ, v.min(k), Reify(ge));
+      rel(s, x[i], IRT_LQ, v.max(k), Reify(le));
+      rel(s, ge, BOT_AND, le, both);
+      parts << both;
+    }
+    rel(s, BOT_OR, parts, b[i]);
+  }
+  if (ce[0]->isInt()) linear(s, b, IRT_EQ, ce[0]->getInt(), ann2ipl(ann));
+  else linear(s, b, IRT_EQ, s.arg2IntVar(ce[0]), ann2ipl(ann));
+}
+
+/// Value t occurs only after a value s: f_0 false, f_{i+1} <-> f_i or x_i = s,
+/// x_i = t -> f_i.
+void p_value_precede(FlatZincSpace& s, const ConExpr& ce, Node*) {
+  arity(ce, 3);
+  int sv = ce[0]->getInt(), tv = ce[1]->getInt();
+  IntVarArgs x = s.arg2intvarargs(ce[2]);
+  if (sv == tv) return;
+  BoolVar f(s, 0, 0);
+  for (int i = 0; i < x.size(); ++i) {
+    BoolVar isT(s, 0, 1), isS(s, 0, 1), next(s, 0, 1);
+    rel(s, x[i], IRT_EQ, tv, Reify(isT));
+    rel(s, isT, IRT_LQ, f);
+    rel(s, x[i], IRT_EQ, sv, Reify(isS));
+    rel(s, f, BOT_OR, isS, next);
+    f = next;
+  }
+}
+
+/// Tasks (start s_i, duration d_i) do not overlap; unless strict, a task of
+/// duration 0 may lie anywhere.
+template <bool strict>
+void p_disjunctive(FlatZincSpace& s, const ConExpr& ce, Node*) {
+  arity(ce, 2);
+  IntVarArgs st = s.arg2intvarargs(ce[0]), d = s.arg2intvarargs(ce[1]);
+  same_length(st.size(), d.size(), "starts and durations");
+  for (int i = 0; i < st.size(); ++i)
+    for (int j = i + 1; j < st.size(); ++j) {
+      BoolVarArgs sep;
+      for (int k = 0; k < 2; ++k) {
+        int a = k == 0 ? i : j, b = k == 0 ? j : i;
+        BoolVar t(s, 0, 1);
+        linear(s, IntArgs{1, 1, -1}, IntVarArgs{st[a], d[a], st[b]}, IRT_LQ, 0, Reify(t));
+        sep << t;
+      }
+      if (!strict)
+        for (IntVar dd : {d[i], d[j]}) {
+          BoolVar z(s, 0, 1);
+          rel(s, dd, IRT_EQ, 0, Reify(z));
+          sep << z;
+        }
+      clause(s, BOT_OR, sep, BoolVarArgs(), 1);
+    }
+}
+
+}  // namespace
+
+void register_globals(Registry& r) {
+  r.add("fzn_alldifferent_except_0", p_all_different_except_0);
+  r.add("fzn_all_equal_int", p_all_equal);
+  r.add("fzn_member_int", p_member);
+  r.add("fzn_among", p_among);
+  r.add("fzn_value_precede_int", p_value_precede);
+  r.add("fzn_disjunctive", p_disjunctive<false>);
+  r.add("fzn_disjunctive_strict", p_disjunctive<true>);
+  r.add("fzn_all_different_int", p_all_different);
+  r.add("tarvane_all_different", p_all_different);
+  r.add("all_different_int", p_all_different);
+  r.add("fzn_table_int", p_table_int);
+  r.add("fzn_table_bool", p_table_bool);
+  r.add("fzn_count_eq", p_count<IRT_EQ>);
+  r.add("fzn_count_eq_par", p_count<IRT_EQ>);
+  r.add("fzn_count_neq", p_count<IRT_NQ>);
+  r.add("fzn_count_neq_par", p_count<IRT_NQ>);
+  r.add("fzn_count_lt", p_count<IRT_LE>);
+  r.add("fzn_count_lt_par", p_count<IRT_LE>);
+  r.add("fzn_count_leq", p_count<IRT_LQ>);
+  r.add("fzn_count_leq_par", p_count<IRT_LQ>);
+  r.add("fzn_count_gt", p_count<IRT_GR>);
+  r.add("fzn_count_gt_par", p_count<IRT_GR>);
+  r.add("fzn_count_geq", p_count<IRT_GQ>);
+  r.add("fzn_count_geq_par", p_count<IRT_GQ>);
+  r.add("fzn_global_cardinality", p_gcc);
+  r.add("fzn_global_cardinality_closed", p_gcc_closed);
+  r.add("fzn_global_cardinality_low_up", p_gcc_low_up);
+  r.add("fzn_global_cardinality_low_up_closed", p_gcc_low_up_closed);
+  r.add("fzn_circuit", p_circuit);
+  r.add("tarvane_circuit", p_circuit);
+  r.add("fzn_inverse", p_inverse);
+  r.add("tarvane_inverse", p_inverse);
+  r.add("fzn_increasing_int", p_monotone_int<IRT_LQ>);
+  r.add("fzn_decreasing_int", p_monotone_int<IRT_GQ>);
+  r.add("fzn_increasing_bool", p_monotone_bool<IRT_LQ>);
+  r.add("fzn_decreasing_bool", p_monotone_bool<IRT_GQ>);
+  r.add("fzn_lex_less_int", p_lex<true, false>);
+  r.add("fzn_lex_lesseq_int", p_lex<false, false>);
+  r.add("fzn_lex_less_bool", p_lex<true, true>);
+  r.add("fzn_lex_lesseq_bool", p_lex<false, true>);
+  r.add("fzn_knapsack", p_knapsack);
+  r.add("fzn_diffn", p_diffn<true>);
+  r.add("fzn_diffn_nonstrict", p_diffn<false>);
+}
+
+}  // namespace Tarvane::FlatZinc::RegistryDetail

@@ -1,0 +1,2 @@
+% Counting: c lt-relates to the number of x[i] = y, taken natively.
+predicate fzn_count_lt(array [int] of var int: x, var int: y, var int: c);

@@ -1,0 +1,2 @@
+% Counting with constant value and count, taken natively.
+predicate fzn_count_lt_par(array [int] of var int: x, int: y, int: c);

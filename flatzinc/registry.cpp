@@ -1,0 +1,151 @@
+// The registry, the propagation-level annotations and the branching set up
+// from the solve item's search annotations.
+#include "flatzinc/registry.h"
+
+#include "flatzinc/space.h"
+
+namespace Tarvane::FlatZinc {
+
+using namespace AST;
+
+void Registry::add(const std::string& name, PostFn p) { map_[name] = p; }
+
+PostFn Registry::find(const std::string& name) const {
+  auto it = map_.find(name);
+  return it == map_.end() ? nullptr : it->second;
+}
+
+void Registry::post(FlatZincSpace& s, const ConExpr& ce) const {
+  PostFn p = find(ce.id);
+  if (p == nullptr) throw Error("Registry", "unknown constraint '" + ce.id + "'");
+  p(s, ce, ce.ann);
+}
+
+const Registry& registry() {
+  static const Registry r = [] {
+    Registry g;
+    RegistryDetail::register_int(g);
+    RegistryDetail::register_bool(g);
+    RegistryDetail::register_globals(g);
+    if (&RegistryDetail::register_set != nullptr) RegistryDetail::register_set(g);
+    if (&RegistryDetail::register_float != nullptr) RegistryDetail::register_float(g);
+    if (&RegistryDetail::post_cumulatives != nullptr) {
+      g.add("fzn_cumulative", RegistryDetail::post_cumulatives);
+      g.add("fzn_cumulatives", RegistryDetail::post_cumulatives);
+      g.add("tarvane_cumulatives", RegistryDetail::post_cumulatives);
+    }
+    return g;
+  }();
+  return r;
+}
+
+IntPropLevel ann2ipl(const Node* ann) {
+  if (ann == nullptr) return IPL_DEF;
+  if (ann->findAnnotation("domain_propagation") != nullptr || ann->findAnnotation("domain") != nullptr)
+    return IPL_DOM;
+  for (const char* b : {"bounds_propagation", "bounds", "boundsZ", "boundsR", "boundsD"})
+    if (ann->findAnnotation(b) != nullptr) return IPL_BND;
+  if (ann->findAnnotation("value_propagation") != nullptr) return IPL_VAL;
+  return IPL_DEF;
+}
+
+// ---- branching
+
+namespace {
+
+IntVarBranch var_selection(const Node* n, std::vector<std::string>& warnings) {
+  const std::string& s = n->getName();
+  if (s == "input_order") return INT_VAR_NONE();
+  if (s == "first_fail") return INT_VAR_SIZE_MIN();
+  if (s == "anti_first_fail") return INT_VAR_SIZE_MAX();
+  if (s == "smallest") return INT_VAR_MIN_MIN();
+  if (s == "largest") return INT_VAR_MAX_MAX();
+  if (s == "occurrence") return INT_VAR_DEGREE_MAX();
+  if (s == "most_constrained") return INT_VAR_SIZE_MIN();
+  if (s == "dom_w_deg") return INT_VAR_AFC_SIZE_MAX();
+  warnings.push_back("variable selection '" + s + "' is not supported, using first_fail");
+  return INT_VAR_SIZE_MIN();
+}
+
+IntValBranch val_selection(const Node* n, unsigned int seed, std::vector<std::string>& warnings) {
+  const std::string& s = n->getName();
+  if (s == "indomain_min" || s == "indomain") return INT_VAL_MIN();
+  if (s == "indomain_max") return INT_VAL_MAX();
+  if (s == "indomain_median" || s == "indomain_middle") return INT_VAL_MED();
+  if (s == "indomain_random") return INT_VAL_RND(seed);
+  if (s == "indomain_split" || s == "indomain_interval") return INT_VAL_SPLIT_MIN();
+  if (s == "indomain_reverse_split") return INT_VAL_SPLIT_MAX();
+  warnings.push_back("value selection '" + s + "' is not supported, using indomain_min");
+  return INT_VAL_MIN();
+}
+
+}  // namespace
+
+void FlatZincSpace::branchOn(const Node* ann, unsigned int seed, IntVarArgs& bi, BoolVarArgs& bb) {
+  if (!ann->isCall()) {
+    if (ann->isAtom()) warnings_.push_back("search annotation '" + ann->getName() + "' ignored");
+    return;
+  }
+  const Call* c = ann->getCall();
+  if (c->name == "seq_search" || c->name == "warm_start_array") {
+    if (c->arity() != 1 || !c->arg(0)->isArray()) throw TypeError(c->name + " needs an array of annotations");
+    if (c->name == "warm_start_array") {
+      warnings_.push_back("annotation 'warm_start_array' ignored");
+      return;
+    }
+    for (const Node* e : c->arg(0)->getArray()->elements) branchOn(e, seed, bi, bb);
+    return;
+  }
+  if (c->name == "int_search" || c->name == "bool_search") {
+    if (c->arity() < 3 || c->arity() > 4) throw TypeError(c->name + " needs 3 or 4 arguments");
+    const Array* vars = c->arg(0)->getArray();
+    IntVarBranch vs = var_selection(c->arg(1), warnings_);
+    IntValBranch vl = val_selection(c->arg(2), seed, warnings_);
+    if (c->arity() == 4 && c->arg(3)->getName() != "complete")
+      warnings_.push_back("exploration '" + c->arg(3)->getName() + "' ignored, searching completely");
+    if (c->name == "int_search") {
+      IntVarArgs x;
+      for (Node* e : vars->elements) {
+        if (e->isInt()) continue;
+        if (!e->isIntVar()) throw TypeError("int_search needs integer variables");
+        x << iv[e->getIntVar()];
+      }
+      if (x.size() > 0) branch(*this, x, vs, vl);
+
+    } else {
+      BoolVarArgs x;
+      for (Node* e : vars->elements) {
+        if (e->isBool()) continue;
+        if (!e->isBoolVar()) throw TypeError("bool_search needs bool variables");
+        x << bv[e->getBoolVar()];
+      }
+      if (x.size() > 0) branch(*this, x, vs, vl);
+
+    }
+    return;
+  }
+  warnings_.push_back("annotation '" + c->name + "' ignored");
+}
+
+void FlatZincSpace::postBranching(bool freeSearch, unsigned int seed) {
+  const Model& m = *model_;
+  IntVarArgs bi;
+  BoolVarArgs bb;
+  if (!freeSearch && m.solve.ann != nullptr)
+    for (const Node* a : m.solve.ann->elements) branchOn(a, seed, bi, bb);
+  // Whatever the annotations leave open: the model's own variables first,
+  // then the introduced ones, so that every solution assigns everything.
+  IntVarBranch vs = freeSearch ? INT_VAR_AFC_SIZE_MAX() : INT_VAR_SIZE_MIN();
+  IntVarArgs own, introduced;
+  for (std::size_t k = 0; k < m.intVars.size(); ++k)
+    if (!iv[static_cast<int>(k)].assigned())
+      (m.intVars[k].introduced ? introduced : own) << iv[static_cast<int>(k)];
+  BoolVarArgs bools;
+  for (int k = 0; k < bv.size(); ++k)
+    if (!bv[k].assigned()) bools << bv[k];
+  if (own.size() > 0) branch(*this, own, vs, INT_VAL_MIN());
+  if (introduced.size() > 0) branch(*this, introduced, vs, INT_VAL_MIN());
+  if (bools.size() > 0) branch(*this, bools, INT_VAR_NONE(), INT_VAL_MIN());
+}
+
+}  // namespace Tarvane::FlatZinc

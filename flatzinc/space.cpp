@@ -1,0 +1,261 @@
+// FlatZincSpace: variables, aliases, constraint posting, objective and the
+// argument conversions.
+#include "flatzinc/space.h"
+
+#include <algorithm>
+#include <ostream>
+
+namespace Tarvane::FlatZinc {
+
+using namespace AST;
+
+namespace {
+
+/// A FlatZinc domain as an IntSet within the kernel's limits.
+IntSet to_intset(const SetLit* s) {
+  std::vector<int> r;
+  for (const auto& [lo, hi] : s->ranges) {
+    long long l = std::max<long long>(lo, Int::Limits::min), h = std::min<long long>(hi, Int::Limits::max);
+    if (l > h) continue;
+    r.push_back(static_cast<int>(l));
+    r.push_back(static_cast<int>(h));
+  }
+  if (r.empty()) return IntSet();
+  return IntSet(reinterpret_cast<const int(*)[2]>(r.data()), static_cast<int>(r.size() / 2));
+}
+
+}  // namespace
+
+FlatZincSpace::FlatZincSpace(std::shared_ptr<const Model> m) : model_(std::move(m)) {}
+
+FlatZincSpace::FlatZincSpace(FlatZincSpace& s) : Space(s), model_(s.model_), objIndex_(s.objIndex_) {
+  iv.update(*this, s.iv);
+  bv.update(*this, s.bv);
+}
+
+Space* FlatZincSpace::copy() { return new FlatZincSpace(*this); }
+
+void FlatZincSpace::constrain(const Space& best0) {
+  if (objIndex_ < 0) return;
+  const auto& best = static_cast<const FlatZincSpace&>(best0);
+  int v = best.iv[objIndex_].val();
+  rel(*this, iv[objIndex_], solveKind() == SolveKind::Minimize ? IRT_LE : IRT_GR, v);
+}
+
+long long FlatZincSpace::objectiveValue() const {
+  if (objIndex_ >= 0) return iv[objIndex_].val();
+  const Node* o = model_->solve.objective;
+  return o != nullptr && o->isInt() ? o->getLong() : 0;
+}
+
+void FlatZincSpace::createVariables() {
+  const Model& m = *model_;
+  if (!m.floatVars.empty())
+    throw Error("Space", "float variables are not supported ('" + m.floatVars[0].name + "')", m.floatVars[0].line);
+  if (!m.setVars.empty())
+    throw Error("Space", "set variables are not supported ('" + m.setVars[0].name + "')", m.setVars[0].line);
+  IntVarArgs ia(static_cast<int>(m.intVars.size()));
+  for (std::size_t k = 0; k < m.intVars.size(); ++k) {
+    const VarDecl& d = m.intVars[k];
+    IntSet ds = d.domain != nullptr ? to_intset(d.domain->getSet()) : IntSet(Int::Limits::min, Int::Limits::max);
+    if (d.rhs != nullptr && d.rhs->isIntVar()) {
+      ia[static_cast<int>(k)] = ia[d.rhs->getIntVar()];
+      if (d.domain != nullptr) dom(*this, ia[static_cast<int>(k)], ds);
+      continue;
+    }
+    if (d.rhs != nullptr) {
+      long long v = d.rhs->getLong();
+      if (!Int::Limits::valid(v))
+        throw Error("Space", "value " + std::to_string(v) + " of '" + d.name + "' out of range", d.line);
+      if (d.domain != nullptr && !d.domain->getSet()->contains(v)) fail();
+      ia[static_cast<int>(k)] = IntVar(*this, static_cast<int>(v), static_cast<int>(v));
+      continue;
+    }
+    if (ds.ranges() == 0) {
+      fail();
+      ia[static_cast<int>(k)] = IntVar(*this, 0, 0);
+      continue;
+    }
+    ia[static_cast<int>(k)] = IntVar(*this, ds);
+  }
+  iv = IntVarArray(*this, ia);
+  BoolVarArgs ba(static_cast<int>(m.boolVars.size()));
+  for (std::size_t k = 0; k < m.boolVars.size(); ++k) {
+    const VarDecl& d = m.boolVars[k];
+    if (d.rhs != nullptr && d.rhs->isBoolVar()) {
+      ba[static_cast<int>(k)] = ba[d.rhs->getBoolVar()];
+    } else if (d.rhs != nullptr) {
+      int v = d.rhs->getBool() ? 1 : 0;
+      ba[static_cast<int>(k)] = BoolVar(*this, v, v);
+    } else {
+      ba[static_cast<int>(k)] = BoolVar(*this, 0, 1);
+    }
+  }
+  bv = BoolVarArray(*this, ba);
+}
+
+void FlatZincSpace::build(const Registry& r, bool freeSearch, unsigned int seed) {
+  const Model& m = *model_;
+  createVariables();
+  // Names first, so that an unknown constraint is reported even when an
+  // earlier one already failed the space.
+  for (const Constraint& c : m.constraints)
+    if (r.find(c.name) == nullptr) throw Error("Registry", "unknown constraint '" + c.name + "'", c.line);
+  for (const Constraint& c : m.constraints) {
+    try {
+      r.post(*this, ConExpr(c.name, c.args, c.ann));
+    } catch (Error& e) {
+      if (e.line() == 0) e.line(c.line);
+      if (dynamic_cast<TypeError*>(&e) != nullptr)
+        throw Error("Registry", "'" + c.name + "': " + e.message(), c.line);
+      throw;
+    } catch (const Exception& e) {
+      throw Error("Registry", "'" + c.name + "': " + e.what(), c.line);
+    }
+  }
+  const Node* o = m.solve.objective;
+  if (o != nullptr && o->isFloatVar()) throw Error("Space", "float objectives are not supported", m.solve.line);
+  if (o != nullptr && o->isFloat()) throw Error("Space", "float objectives are not supported", m.solve.line);
+  if (o != nullptr && o->isIntVar()) objIndex_ = o->getIntVar();
+  try {
+    postBranching(freeSearch, seed);
+  } catch (Error& e) {
+    if (e.line() == 0) e.line(m.solve.line);
+    if (dynamic_cast<TypeError*>(&e) != nullptr) throw Error("Space", "search annotation: " + e.message(), m.solve.line);
+    throw;
+  }
+  intConst_.clear();
+  haveBoolConst_[0] = haveBoolConst_[1] = false;
+}
+
+// ---- conversions
+
+IntVar FlatZincSpace::arg2IntVar(Node* n) {
+  if (n->isIntVar()) return iv[n->getIntVar()];
+  if (n->isBoolVar()) throw TypeError("integer variable expected, found a bool variable");
+  int v = n->getInt();
+  if (!Int::Limits::valid(v)) throw TypeError("integer value " + std::to_string(v) + " out of range");
+  auto it = intConst_.find(v);
+  if (it != intConst_.end()) return it->second;
+  IntVar x(*this, v, v);
+  intConst_.emplace(v, x);
+  return x;
+}
+
+BoolVar FlatZincSpace::arg2BoolVar(Node* n) {
+  if (n->isBoolVar()) return bv[n->getBoolVar()];
+  if (n->isIntVar()) throw TypeError("bool variable expected, found an integer variable");
+  int v = n->getBool() ? 1 : 0;
+  if (!haveBoolConst_[v]) {
+    boolConst_[v] = BoolVar(*this, v, v);
+    haveBoolConst_[v] = true;
+  }
+  return boolConst_[v];
+}
+
+IntSet FlatZincSpace::arg2intset(Node* n) { return to_intset(n->getSet()); }
+
+IntVarArgs FlatZincSpace::arg2intvarargs(Node* n, int offset) {
+  const Array* a = n->getArray();
+  IntVarArgs x(a->size() + offset);
+  IntLit z(0);
+  for (int i = 0; i < offset; ++i) x[i] = arg2IntVar(&z);
+  for (int i = 0; i < a->size(); ++i) x[i + offset] = arg2IntVar((*a)[i]);
+  return x;
+}
+
+IntArgs FlatZincSpace::arg2intargs(Node* n, int offset) {
+  const Array* a = n->getArray();
+  IntArgs x(a->size() + offset);
+  for (int i = 0; i < offset; ++i) x[i] = 0;
+  for (int i = 0; i < a->size(); ++i) {
+    const Node* e = (*a)[i];
+    x[i + offset] = e->isBool() ? (e->getBool() ? 1 : 0) : e->getInt();
+  }
+  return x;
+}
+
+IntSetArgs FlatZincSpace::arg2intsetargs(Node* n, int offset) {
+  const Array* a = n->getArray();
+  IntSetArgs x(a->size() + offset);
+  for (int i = 0; i < a->size(); ++i) x[i + offset] = arg2intset((*a)[i]);
+  return x;
+}
+
+BoolVarArgs FlatZincSpace::arg2boolvarargs(Node* n, int offset, int siv) {
+  const Array* a = n->getArray();
+  int left = siv >= 0 && siv < a->size() ? 1 : 0;
+  BoolVarArgs x(a->size() + offset - left);
+  BoolLit f(false);
+  for (int i = 0; i < offset; ++i) x[i] = arg2BoolVar(&f);
+  for (int i = 0, j = offset; i < a->size(); ++i)
+    if (i != siv) x[j++] = arg2BoolVar((*a)[i]);
+  return x;
+}
+
+DoubleArgs FlatZincSpace::arg2floatargs(Node* n, int offset) {
+  const Array* a = n->getArray();
+  DoubleArgs x(a->size() + offset);
+  for (int i = 0; i < offset; ++i) x[i] = 0.0;
+  for (int i = 0; i < a->size(); ++i) x[i + offset] = (*a)[i]->getFloat();
+  return x;
+}
+
+bool FlatZincSpace::isBoolArray(const Node* n) {
+  for (const Node* e : n->getArray()->elements)
+    if (!e->isBool() && !e->isBoolVar()) return false;
+  return true;
+}
+
+bool FlatZincSpace::isIntValue(const Node* n, int& v) const {
+  if (n->isInt()) {
+    v = n->getInt();
+    return true;
+  }
+  if (n->isIntVar() && iv[n->getIntVar()].assigned()) {
+    v = iv[n->getIntVar()].val();
+    return true;
+  }
+  return false;
+}
+
+// ---- output
+
+namespace {
+
+void print_value(std::ostream& os, const FlatZincSpace& s, const Node* n) {
+  if (n->isIntVar()) {
+    IntVar x = s.iv[n->getIntVar()];
+    if (x.assigned()) os << x.val();
+    else os << x.min() << ".." << x.max();
+  } else if (n->isBoolVar()) {
+    BoolVar b = s.bv[n->getBoolVar()];
+    os << (b.assigned() ? (b.val() ? "true" : "false") : "_");
+  } else {
+    os << *n;
+  }
+}
+
+}  // namespace
+
+void FlatZincSpace::print(std::ostream& os) const {
+  for (const OutputItem& o : model_->output) {
+    os << o.name << " = ";
+    if (!o.isArray) {
+      print_value(os, *this, o.value);
+    } else {
+      os << "array" << o.dims.size() << "d(";
+      for (const auto& [lo, hi] : o.dims) os << lo << ".." << hi << ", ";
+      os << '[';
+      const Array* a = o.value->getArray();
+      for (int i = 0; i < a->size(); ++i) {
+        if (i) os << ", ";
+        print_value(os, *this, (*a)[i]);
+      }
+      os << "])";
+    }
+    os << ";\n";
+  }
+}
+
+}  // namespace Tarvane::FlatZinc
