@@ -12,7 +12,7 @@
 
 #include "bench/flatzinc/fzn-models.h"
 #include "tests/flatzinc/fzn-text.h"
-#include "tests/kernel/models.h"
+#include "tests/common/models.h"
 
 using namespace Tarvane;
 using FznTest::solve;
