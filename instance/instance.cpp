@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "instance/escape.h"
+
 
 namespace Tarvane::Instance {
 
@@ -55,7 +57,7 @@ void Params::set(const std::string& assignments) {
     if (piece.empty()) continue;
     std::size_t eq = piece.find('=');
     if (eq == std::string::npos || eq == 0)
-      throw Error("parameter '" + piece + "' must have the form name=value");
+      throw Error("parameter " + quote_found(piece) + " must have the form name=value");
     pieces.emplace_back(piece.substr(0, eq), piece.substr(eq + 1));
   }
   for (const auto& [name, value] : pieces) set(name, value);

@@ -2,7 +2,6 @@
 #include "instance/read/diagnostics.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "instance/escape.h"
 
@@ -11,8 +10,6 @@ namespace Tarvane::Instance {
 namespace {
 
 constexpr std::size_t maxShownLine = 100;
-
-bool is_line_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
@@ -23,10 +20,7 @@ std::string compose_diagnostic(const std::string& message, std::string_view inpu
   std::size_t column = pos.offset - pos.lineStart + 1;
   std::string out = inputName + ":" + std::to_string(pos.line) + ":" + std::to_string(column) + ": " + message + "\n";
 
-  const void* nl = std::memchr(input.data() + lineStart, '\n', input.size() - lineStart);
-  std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - input.data()) : input.size();
-  while (end > lineStart && is_line_blank(input[end - 1])) --end;
-  std::string_view text = input.substr(lineStart, end - lineStart);
+  const std::string_view text = line_from(input, lineStart);
   std::string number = std::to_string(pos.line);
   if (number.size() < 6) out.append(6 - number.size(), ' ');
   out += number;

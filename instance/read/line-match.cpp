@@ -12,7 +12,6 @@ namespace Tarvane::Instance {
 
 namespace {
 
-bool is_line_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 /// Length of a numeric capture's text at the start of `rest`.
 std::size_t numeric_length(std::string_view rest, bool floating) {

@@ -42,7 +42,7 @@ std::shared_ptr<const DataImpl> read_instance(const SpecImpl& spec, std::string_
   if (hasInstances) declared.insert("instance");
   for (int i = 0; i < params.size(); ++i)
     if (!declared.count(params.name(i)))
-      throw Error(spec.source + ": the spec has no parameter '" + params.name(i) + "'");
+      throw Error(spec.source + ": the spec has no parameter " + quote_found(params.name(i)));
 
   ReaderState state(spec, text, inputName, params, catalog);
   execute(state, spec.statements);

@@ -12,7 +12,6 @@ namespace {
 
 enum : unsigned char { Word = 0, Separator = 1, Single = 2 };
 
-bool is_line_blank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool is_word_char(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -66,7 +65,7 @@ bool Scanner::onlyBlanksBeforeOnLine() {
   }
   if (firstContent_ != SIZE_MAX) return pos_ <= firstContent_;
   for (; blankTo_ < pos_; ++blankTo_) {
-    if (!is_line_blank(static_cast<unsigned char>(input_[blankTo_]))) {
+    if (!is_line_blank(input_[blankTo_])) {
       firstContent_ = blankTo_;
       return false;
     }
@@ -242,12 +241,15 @@ bool Scanner::readValue(BaseKind kind, ScannedValue& value) {
   return ok;
 }
 
-std::string_view Scanner::restOfLine() const {
-  const void* nl = std::memchr(input_.data() + pos_, '\n', input_.size() - pos_);
-  std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - input_.data()) : input_.size();
-  while (end > pos_ && is_line_blank(static_cast<unsigned char>(input_[end - 1]))) --end;
-  return input_.substr(pos_, end - pos_);
+std::string_view line_from(std::string_view input, std::size_t from) {
+  if (from > input.size()) from = input.size();
+  const void* nl = std::memchr(input.data() + from, '\n', input.size() - from);
+  std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - input.data()) : input.size();
+  while (end > from && is_line_blank(input[end - 1])) --end;
+  return input.substr(from, end - from);
 }
+
+std::string_view Scanner::restOfLine() const { return line_from(input_, pos_); }
 
 std::string Scanner::quote(std::string_view text) { return quote_found(text); }
 

@@ -27,6 +27,15 @@ struct InputPos {
   std::size_t lineStart = 0;
 };
 
+/// The blank characters of a line (space, tab, carriage return, newline),
+/// whatever the class table says: they are trimmed from line ends and skipped
+/// by the blank runs of line patterns.
+inline bool is_line_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+/// The text from `from` to the next newline (or the end of `input`), with
+/// trailing blanks removed.
+std::string_view line_from(std::string_view input, std::size_t from);
+
 /// One value read from the input: an integer, a float or a text (a view into the input).
 struct ScannedValue {
   ElementType type = ElementType::Int;

@@ -41,15 +41,18 @@ TEST(Params, AssignmentTexts) {
 }
 
 TEST(Params, MalformedPiecesAreRejectedWithoutChangingBindings) {
-  for (const char* bad : {"=1", "a", "b=2,x,c=3"}) {
+  const struct {
+    const char* bad;
+    const char* quoted;  // the piece at fault as the message quotes it
+  } cases[] = {{"=1", "'=1'"}, {"a", "'a'"}, {"b=2,x,c=3", "'x'"}, {"\x1b[2J", "'\\x1b[2J'"}};
+  for (const auto& [bad, quoted] : cases) {
     Params p;
     p.set("b", "old");
     try {
       p.set(std::string(bad));
       ADD_FAILURE() << bad << " was accepted";
     } catch (const Error& e) {
-      const std::string piece = std::string(bad) == "b=2,x,c=3" ? "x" : bad;
-      EXPECT_EQ(std::string(e.what()), "parameter '" + piece + "' must have the form name=value");
+      EXPECT_EQ(std::string(e.what()), std::string("parameter ") + quoted + " must have the form name=value");
     }
     EXPECT_EQ(bindings(p), "b=old;") << bad;
   }
