@@ -319,6 +319,24 @@ TEST(OpenConstraints, ArgumentErrorsCarryTheirLocation) {
   EXPECT_EQ(PropagatorGroup::all.size(s), 1u);  // only the list's own propagator
 }
 
+TEST(OpenConstraints, SumAtTheIntegerLimitsStaysExact) {
+  // Up to 2^31 - 2 items of magnitude up to 2^31 - 2: the bounds are
+  // computed in 64 bits without overflow.
+  ListSpace sp(0, 0, 0);
+  OpenIntVarList l(sp, 2147483646);
+  IntVar s(sp, 5, 5);
+  open_linear(sp, l, Int::Limits::min, Int::Limits::max, s);
+  ASSERT_NE(sp.status(), SS_FAILED);
+  EXPECT_EQ(l.length().min(), 1);  // a sum of 5 needs an item
+  EXPECT_EQ(l.length().max(), 2147483646);
+  ASSERT_EQ(l.size(), 1);
+  EXPECT_EQ(l[0].min(), Int::Limits::min);
+  rel(sp, l.length(), IRT_EQ, 1);
+  ASSERT_NE(sp.status(), SS_FAILED);
+  EXPECT_TRUE(l[0].assigned() && l[0].val() == 5);
+  EXPECT_EQ(PropagatorGroup::all.size(sp), 0u);  // everything decided: subsumed
+}
+
 TEST(OpenConstraints, DistinctReachesItemsAppendedLater) {
   ListSpace s(3, 0, 2);
   OpenIntVarList l(s, IntSet(0, 2), 5);
