@@ -118,16 +118,24 @@ TEST(OpenList, LengthRequirementsMaterializeThroughTheFactoryAndCallback) {
       [&](Space& home, OpenVarList<IntVar> l, int i) {
         positions.push_back(i);
         local.push_back(home.localInfo());
-        // A propagator posted here takes its information from the space.
+        // Propagators posted here take their information from the space.
         rel(home, l[i], IRT_NQ, IntVar(home, 10 * i, 10 * i));
+        rel(home, l[i], IRT_LQ, IntVar(home, 0, 100));
       },
       8);
+  ASSERT_NE(s.propInfo(), nullptr);  // the materializing propagator's entry
+  const unsigned int entries = s.propInfo()->size();
+  const unsigned int propagators = PropagatorGroup::all.size(s);
   s.list.append(s, s.x[0]);
   s.list.append(s, s.x[1]);
   rel(s, s.list.length(), IRT_GQ, 5);
   EXPECT_EQ(s.list.size(), 2);  // created only when propagation runs
   ASSERT_NE(s.status(), SS_FAILED);
   EXPECT_FALSE(s.localInfo());
+  // The callbacks' propagators took their entries from the space: the
+  // shared table did not grow.
+  EXPECT_GT(PropagatorGroup::all.size(s), propagators);
+  EXPECT_EQ(s.propInfo()->size(), entries);
   ASSERT_EQ(s.list.size(), 5);
   EXPECT_EQ(positions, (std::vector<int>{0, 1, 2, 3, 4}));
   EXPECT_EQ(local, std::vector<bool>(5, true));
