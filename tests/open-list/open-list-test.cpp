@@ -118,16 +118,24 @@ TEST(OpenList, LengthRequirementsMaterializeThroughTheFactoryAndCallback) {
       [&](Space& home, OpenVarList<IntVar> l, int i) {
         positions.push_back(i);
         local.push_back(home.localInfo());
-        // A propagator posted here takes its information from the space.
+        // Propagators posted here take their information from the space.
         rel(home, l[i], IRT_NQ, IntVar(home, 10 * i, 10 * i));
+        rel(home, l[i], IRT_LQ, IntVar(home, 0, 100));
       },
       8);
+  ASSERT_NE(s.propInfo(), nullptr);  // the materializing propagator's entry
+  const unsigned int entries = s.propInfo()->size();
+  const unsigned int propagators = PropagatorGroup::all.size(s);
   s.list.append(s, s.x[0]);
   s.list.append(s, s.x[1]);
   rel(s, s.list.length(), IRT_GQ, 5);
   EXPECT_EQ(s.list.size(), 2);  // created only when propagation runs
   ASSERT_NE(s.status(), SS_FAILED);
   EXPECT_FALSE(s.localInfo());
+  // The callbacks' propagators took their entries from the space: the
+  // shared table did not grow.
+  EXPECT_GT(PropagatorGroup::all.size(s), propagators);
+  EXPECT_EQ(s.propInfo()->size(), entries);
   ASSERT_EQ(s.list.size(), 5);
   EXPECT_EQ(positions, (std::vector<int>{0, 1, 2, 3, 4}));
   EXPECT_EQ(local, std::vector<bool>(5, true));
@@ -317,6 +325,24 @@ TEST(OpenConstraints, ArgumentErrorsCarryTheirLocation) {
   };
   for (const Case& k : cases) EXPECT_EQ(what(k.f), k.text);
   EXPECT_EQ(PropagatorGroup::all.size(s), 1u);  // only the list's own propagator
+}
+
+TEST(OpenConstraints, SumAtTheIntegerLimitsStaysExact) {
+  // Up to 2^31 - 2 items of magnitude up to 2^31 - 2: the bounds are
+  // computed in 64 bits without overflow.
+  ListSpace sp(0, 0, 0);
+  OpenIntVarList l(sp, 2147483646);
+  IntVar s(sp, 5, 5);
+  open_linear(sp, l, Int::Limits::min, Int::Limits::max, s);
+  ASSERT_NE(sp.status(), SS_FAILED);
+  EXPECT_EQ(l.length().min(), 1);  // a sum of 5 needs an item
+  EXPECT_EQ(l.length().max(), 2147483646);
+  ASSERT_EQ(l.size(), 1);
+  EXPECT_EQ(l[0].min(), Int::Limits::min);
+  rel(sp, l.length(), IRT_EQ, 1);
+  ASSERT_NE(sp.status(), SS_FAILED);
+  EXPECT_TRUE(l[0].assigned() && l[0].val() == 5);
+  EXPECT_EQ(PropagatorGroup::all.size(sp), 0u);  // everything decided: subsumed
 }
 
 TEST(OpenConstraints, DistinctReachesItemsAppendedLater) {
