@@ -175,8 +175,13 @@ private:
 };
 
 inline bool Filter::forbiddenRegions() {
-  // latest_[k]: latest start left below distinct deadline k; regions sit in a
-  // stack whose newest (leftmost) region has the lowest index.
+  // Tasks are taken by decreasing release. latest_[k] is the latest start of
+  // the first of the tasks taken so far whose deadline is at most distinct
+  // deadline k, when they are packed back to back against that deadline
+  // without starting in a forbidden region (before any task, the deadline
+  // itself, a latest completion). Regions sit in a stack whose newest
+  // (leftmost) region has the lowest index; regionCursor_[k] is the next
+  // region latest_[k] can still fall into, as latest_[k] only moves left.
   for (int i = 0; i < n_; ++i) latest_[byDeadline_[i]->deadline_index] = byDeadline_[i]->deadline;
   for (int k = 0; k < deadlineCount_; ++k) regionCursor_[k] = n_ - 1;
   int top = n_ - 1;
@@ -196,6 +201,13 @@ inline bool Filter::forbiddenRegions() {
       }
       least = std::min(least, l);
     }
+    // least: over every deadline, the latest start of the first of the tasks
+    // released at or after f. Once the last task released at f is packed it
+    // becomes bound. A bound before f leaves those tasks no room: no
+    // placement. A task started at s with bound - d < s < f would start
+    // before every one of them and still run at bound, by which the first of
+    // them must have started: the starts bound - d + 1 .. f - 1 are forbidden
+    // for every task. A region that reaches the newest one extends it.
     const long long f = t->release;
     if (w == 0 || byRelease_[w - 1]->release < f) bound = least;
     if (bound < f) return false;
@@ -218,6 +230,10 @@ inline bool Filter::forbiddenRegions() {
   return true;
 }
 
+// table(k, u): the earliest completion of k tasks started back to back from
+// the release of rank u, each start moved past the forbidden region it falls
+// into. Equal lengths make this packing optimal, so any k tasks released at
+// or after rank u are complete no earlier than table(k, u).
 inline void Filter::completionTable() {
   for (int u = 0; u < n_; ++u) {
     table(0, u) = byRelease_[u]->release;
@@ -231,6 +247,10 @@ inline void Filter::completionTable() {
   }
 }
 
+// ladder_[k]: the latest start of the first of k tasks packed back to back
+// against `deadline` (a latest completion) outside the forbidden regions. So
+// a task started after ladder_[z + 1] leaves room for at most z tasks that
+// start after it and complete by the deadline.
 inline void Filter::ladder(long long deadline, int steps) {
   ladder_[0] = deadline;
   int g = regionCount_ - 1;
@@ -276,6 +296,13 @@ inline void Filter::insertInterval(int c, int z, int& anchor, int search, int p)
   linkAfter(c, s);
 }
 
+// The ranks (release order) carry candidate earliest starts in newBound_,
+// kept non-decreasing in release order; ranks with equal candidates are
+// merged, their links pointing right to a representative. An interval of
+// impossible starts [lo, hi] moves every candidate inside it to hi + 1; a
+// candidate moved that way may land in the next interval of the list, which
+// is applied in turn. lastNode_[a] remembers how far along the list rank a
+// has been pushed, so that later intervals continue from there.
 inline int Filter::notify(int node, int a) {
   const long long lo = nodes_[node].lo;
   while (link_[a] >= 0 && link_[a] < a && newBound_[link_[a]] >= lo) a = link_[a];
@@ -316,6 +343,13 @@ inline void Filter::sweep() {
     groupFirst_[u] = 0;
     blockHead_[u] = u;
   }
+  // Tasks are inserted by increasing deadline; nodes 0 and 1 are sentinel
+  // intervals at minus and plus infinity. Inserted ranks form blocks of tasks
+  // that, started back to back from the release of the block's head, leave
+  // no gap: a rank is taken into the block on its left when it is released
+  // before that block can be done (blockHead_[q] < q), and heads a block of
+  // its own otherwise. cmin and mx are the smallest and largest inserted
+  // ranks.
   int anchor = 0, cmin = n_, mx = 0;
   for (int v = 0; v < n_; ++v) {
     const Task* t = byDeadline_[v];
@@ -328,7 +362,10 @@ inline void Filter::sweep() {
       mx = p;
     else
       for (int q = p + 1; q <= mx; ++q) end += inserted_[q];
-    // Does p extend the block on its left?
+    // end: the inserted tasks from rank p on. Does p extend the block on its
+    // left? It does when p, started at its release, completes no later than
+    // the tasks from that block's head h up to p started back to back from
+    // h's release: p is released before they can be done.
     int e = p;
     if (cmin < p) {
       int i = end, h = p;
@@ -356,10 +393,21 @@ inline void Filter::sweep() {
         if (q >= mx) break;
       }
     }
+    // Intervals are made once per distinct deadline, after every task with
+    // that deadline is inserted.
     if (v + 1 < n_ && byDeadline_[v + 1]->deadline == t->deadline) {
       cmin = cminNext;
       continue;
     }
+    // The `end` inserted tasks from block head e on are released no earlier
+    // than e and complete by this deadline. A task started at s after
+    // ladder_[z + 1] has at most z of them after it, so at least end - z of
+    // them complete before s, which cannot happen before table(end - z, e):
+    // the starts ladder_[z + 1] + 1 .. table(end - z, e) - 1 are impossible
+    // for every task. The intervals for z below the count of an earlier head
+    // were made there; moving to the head of the block on the left adds its
+    // tasks to the count. When no block is left (e = -1) the intervals are
+    // empty but keep their places for the final pass.
     ladder(t->deadline, std::min(v + 2, n_ + 1));
     int a = n_ - 1, z0 = 0, search = 0;
     for (;;) {

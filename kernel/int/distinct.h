@@ -130,6 +130,16 @@ private:
 
 /// Bounds consistency over the current bounds of x; false on failure,
 /// `changed` set when a bound moved.
+///
+/// A Hall interval is an interval of values that holds exactly as many view
+/// intervals [min, max] as it has values: those views use every value of it,
+/// so every other view must avoid it, and an interval holding more views than
+/// values means failure. The bounds are consistent exactly when no view's
+/// min or max lies in a Hall interval that does not hold the view. The lower
+/// pass finds the Hall intervals that views must skip upwards and raises
+/// their minima; the upper pass is its mirror image and lowers the maxima.
+/// Each moves a bound past a whole Hall interval in one step; both work on
+/// copies of the bounds, which are told at the end.
 template <class View>
 bool prop_bnd(Space& home, ViewArray<View>& x, bool& changed) {
   struct Rank {
@@ -149,6 +159,14 @@ bool prop_bnd(Space& home, ViewArray<View>& x, bool& changed) {
   std::sort(minsorted, minsorted + n, [](const Rank* a, const Rank* b) { return a->min < b->min; });
   std::sort(maxsorted, maxsorted + n, [](const Rank* a, const Rank* b) { return a->max < b->max; });
 
+  // Only the values min and max + 1 of the views can end a Hall interval, so
+  // the value axis is cut there: bounds[] lists them ascending without
+  // repeats, between the sentinels bounds[0] = (least min) - 2 and
+  // bounds[nb + 1] = bounds[nb] + 2. Bucket k holds the values
+  // bounds[k - 1] .. bounds[k] - 1; a view with minrank a and maxrank b
+  // (the ranks of its min and of its max + 1) covers the buckets a + 1 .. b.
+  // The sentinel buckets lie outside every view and never fill up, so the
+  // path walks below always stop inside the array.
   long long* bounds = r.alloc<long long>(2 * n + 2);
   int nb = 0;
   {
@@ -188,13 +206,25 @@ bool prop_bnd(Space& home, ViewArray<View>& x, bool& changed) {
     return i;
   };
 
-  // Lower bounds.
+  // Lower bounds. The views are matched to values greedily in the order of
+  // their maxima, each to the smallest free value at or above its min; this
+  // finds a matching whenever one exists. d[k] counts the free values of
+  // bucket k (its size at first). t links buckets into runs: following t
+  // rightwards (pathmax) from a bucket leads to the first bucket at or after
+  // it with a free value, and that bucket's own t points left, to the bucket
+  // before the run of full buckets that ends at it. h marks the Hall
+  // intervals found so far: following h rightwards from a bucket inside one
+  // leads to the rank where the interval ends. pathset compresses the paths
+  // just walked, which keeps the walks short.
   for (int i = 1; i <= nb + 1; ++i) {
     t[i] = h[i] = i - 1;
     d[i] = bounds[i] - bounds[i - 1];
   }
   for (int i = 0; i < n; ++i) {
     int a = maxsorted[i]->minrank, b = maxsorted[i]->maxrank;
+    // The view takes the first free value at or after its min, in bucket z;
+    // a bucket that became full joins the run on its right, whose end keeps
+    // the left end j of the merged run.
     int z = pathmax(t, a + 1), j = t[z];
     if (--d[z] == 0) {
       t[z] = z + 1;
@@ -202,18 +232,32 @@ bool prop_bnd(Space& home, ViewArray<View>& x, bool& changed) {
       t[z] = j;
     }
     pathset(t, a + 1, z, z);
+    // The values from the left end of the run up to the first free value
+    // bounds[z] - d[z] are all taken, by views processed so far: their
+    // minima lie in the run (else they would have taken a value before it)
+    // and their maxima at or below this view's. A first free value beyond
+    // this view's max + 1 means more of those views than values up to the
+    // max: no matching.
     if (d[z] < bounds[z] - bounds[b]) return false;
+    // The min lies in a Hall interval found before: all of its values are
+    // taken by views with smaller maxima, so this view starts after it.
     if (h[a] > a) {
       int w = pathmax(h, h[a]);
       maxsorted[i]->min = bounds[w];
       pathset(h, a, w, w);
     }
+    // The taken run ends exactly at this view's max: from the run's left end
+    // to the max, values and views that fit inside are as many, a Hall
+    // interval that every view processed later (larger max) has to skip.
     if (d[z] == bounds[z] - bounds[b]) {
       pathset(h, h[b], j - 1, b);
       h[b] = j - 1;
     }
   }
-  // Upper bounds.
+  // Upper bounds: the same pass mirrored. Views in decreasing order of their
+  // minima take the largest free value at or below their max; t and h now
+  // lead leftwards, and a max inside a Hall interval found before drops
+  // below the interval's start.
   for (int i = 0; i <= nb; ++i) {
     t[i] = h[i] = i + 1;
     d[i] = bounds[i + 1] - bounds[i];
@@ -238,6 +282,7 @@ bool prop_bnd(Space& home, ViewArray<View>& x, bool& changed) {
       h[b] = j + 1;
     }
   }
+  // The passes only read and wrote the copies in iv: tell the new bounds.
   for (int i = 0; i < n; ++i) {
     ModEvent me = x[i].gq(home, iv[i].min);
     if (me_failed(me)) return false;
