@@ -32,16 +32,20 @@ IntVarArgs constant_vars(Space& home, const IntArgs& c) {
   return x;
 }
 
-/// End variables s + p for fixed durations (bounds within the limits).
-IntVarArgs end_vars(Space& home, const IntVarArgs& s, const IntArgs& p) {
-  IntVarArgs e(s.size());
+/// End variables s + p for fixed durations, within the integer limits; false
+/// (and the space failed) when some task cannot end within them.
+bool end_vars(Space& home, const IntVarArgs& s, const IntArgs& p, IntVarArgs& e) {
+  e = IntVarArgs(s.size());
   for (int i = 0; i < s.size(); ++i) {
     const long long lo = std::max<long long>(static_cast<long long>(s[i].min()) + p[i], Int::Limits::min);
     const long long hi = std::min<long long>(static_cast<long long>(s[i].max()) + p[i], Int::Limits::max);
-    if (lo > hi) throw Int::OutOfLimits("Int::scheduling");
+    if (lo > hi) {
+      home.fail();
+      return false;
+    }
     e[i] = IntVar(home, static_cast<int>(lo), static_cast<int>(hi));
   }
-  return e;
+  return true;
 }
 
 /// Durations (variables) are at least 0.
@@ -132,7 +136,8 @@ void unary(Home home, const IntVarArgs& s, const IntArgs& p, IntPropLevel ipl) {
   if (home.failed()) return;
   PostInfo pi(home);
   Space& sp = home.space();
-  post_unary(home, s, constant_vars(sp, p), end_vars(sp, s, p), ipl);
+  IntVarArgs e;
+  if (end_vars(sp, s, p, e)) post_unary(home, s, constant_vars(sp, p), e, ipl);
 }
 
 void unary(Home home, const IntVarArgs& s, const IntVarArgs& p, const IntVarArgs& e, IntPropLevel ipl) {
@@ -151,7 +156,8 @@ void cumulative(Home home, IntVar b, const IntVarArgs& s, const IntArgs& p, cons
   if (home.failed()) return;
   PostInfo pi(home);
   Space& sp = home.space();
-  post_cumulative(home, b, s, constant_vars(sp, p), end_vars(sp, s, p), h, ipl);
+  IntVarArgs e;
+  if (end_vars(sp, s, p, e)) post_cumulative(home, b, s, constant_vars(sp, p), e, h, ipl);
 }
 
 void cumulative(Home home, IntVar b, const IntVarArgs& s, const IntVarArgs& p, const IntVarArgs& e,
