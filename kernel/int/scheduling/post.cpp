@@ -116,7 +116,7 @@ void cumulatives_any(Home home, const MA& m, const IntVarArgs& s, const PA& p, c
   }
   if constexpr (std::is_same_v<PA, IntArgs>) check_constants(p, 0, loc);
   if constexpr (std::is_same_v<UA, IntArgs>) check_constants(u, Int::Limits::min, loc);
-  if (home.failed()) return;
+  if (home.failed() || s.size() == 0) return;
   PostInfo pi(home);
   Space& sp = home.space();
   auto vars = [&](const auto& a) {
@@ -133,7 +133,7 @@ void cumulatives_any(Home home, const MA& m, const IntVarArgs& s, const PA& p, c
 void unary(Home home, const IntVarArgs& s, const IntArgs& p, IntPropLevel ipl) {
   same_size(s.size(), p.size(), "Int::unary");
   check_constants(p, 0, "Int::unary");
-  if (home.failed()) return;
+  if (home.failed() || s.size() == 0) return;
   PostInfo pi(home);
   Space& sp = home.space();
   IntVarArgs e;
@@ -143,7 +143,7 @@ void unary(Home home, const IntVarArgs& s, const IntArgs& p, IntPropLevel ipl) {
 void unary(Home home, const IntVarArgs& s, const IntVarArgs& p, const IntVarArgs& e, IntPropLevel ipl) {
   same_size(s.size(), p.size(), "Int::unary");
   same_size(s.size(), e.size(), "Int::unary");
-  if (home.failed()) return;
+  if (home.failed() || s.size() == 0) return;
   PostInfo pi(home);
   post_unary(home, s, p, e, ipl);
 }
@@ -153,7 +153,7 @@ void cumulative(Home home, IntVar b, const IntVarArgs& s, const IntArgs& p, cons
   same_size(s.size(), h.size(), "Int::cumulative");
   check_constants(p, 0, "Int::cumulative");
   check_constants(h, 0, "Int::cumulative");
-  if (home.failed()) return;
+  if (home.failed() || s.size() == 0) return;
   PostInfo pi(home);
   Space& sp = home.space();
   IntVarArgs e;
@@ -166,7 +166,7 @@ void cumulative(Home home, IntVar b, const IntVarArgs& s, const IntVarArgs& p, c
   same_size(s.size(), e.size(), "Int::cumulative");
   same_size(s.size(), h.size(), "Int::cumulative");
   check_constants(h, 0, "Int::cumulative");
-  if (home.failed()) return;
+  if (home.failed() || s.size() == 0) return;
   PostInfo pi(home);
   post_cumulative(home, b, s, p, e, h, ipl);
 }
