@@ -1,7 +1,8 @@
 // Resource-constrained project scheduling: reads a PSPLIB single-mode (.sm)
 // or Patterson file with the ready reader specs and minimises the makespan by
 // branch and bound (one cumulative resource per renewable resource with edge
-// finding, set-times branching).
+// finding, set-times branching) after a first bound from priority-rule
+// schedules.
 //
 //   rcpsp [-time MS] [-specs DIR] FILE
 #include <cstring>

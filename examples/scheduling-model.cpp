@@ -4,6 +4,7 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -268,12 +269,106 @@ ScheduleResult solve_jobshop(const JobShopData& d, unsigned long timeLimitMs,
   return run(s, timeLimitMs, onSolution);
 }
 
+namespace {
+
+/// Makespan of a serial schedule: activities in order of priority among those
+/// whose predecessors are placed, each at the first time from its
+/// precedence-feasible start where every resource has room for its whole
+/// duration. -1 when some activity never fits.
+int serial_schedule(const ProjectData& d, const std::vector<long long>& priority, long long horizon) {
+  const std::size_t n = d.duration.size();
+  std::vector<int> preds(n, 0), start(n, -1);
+  std::vector<long long> ready(n, 0);
+  for (std::size_t i = 0; i < n; ++i)
+    for (int j : d.successors[i]) ++preds[static_cast<std::size_t>(j)];
+  std::vector<std::vector<int>> free(d.capacity.size(), std::vector<int>(static_cast<std::size_t>(horizon) + 1));
+  for (std::size_t r = 0; r < d.capacity.size(); ++r) std::fill(free[r].begin(), free[r].end(), d.capacity[r]);
+  int makespan = 0;
+  for (std::size_t placed = 0; placed < n; ++placed) {
+    std::size_t a = n;
+    for (std::size_t i = 0; i < n; ++i)
+      if (start[i] < 0 && preds[i] == 0 && (a == n || priority[i] < priority[a])) a = i;
+    if (a == n) return -1;  // a precedence cycle
+    const int p = d.duration[a];
+    long long t = ready[a];
+    for (;; ++t) {
+      if (t + p > horizon) return -1;
+      bool fits = true;
+      for (std::size_t r = 0; r < d.capacity.size() && fits; ++r)
+        for (long long x = t; x < t + p && fits; ++x) fits = free[r][static_cast<std::size_t>(x)] >= d.request[a][r];
+      if (fits) break;
+    }
+    start[a] = static_cast<int>(t);
+    for (std::size_t r = 0; r < d.capacity.size(); ++r)
+      for (long long x = t; x < t + p; ++x) free[r][static_cast<std::size_t>(x)] -= d.request[a][r];
+    makespan = std::max(makespan, static_cast<int>(t + p));
+    for (int j : d.successors[a]) {
+      --preds[static_cast<std::size_t>(j)];
+      ready[static_cast<std::size_t>(j)] = std::max(ready[static_cast<std::size_t>(j)], t + p);
+    }
+  }
+  return makespan;
+}
+
+/// A first upper bound for branch and bound: serial schedules by latest
+/// finish time (from the precedences alone), then with random disturbances
+/// of that priority, for a small share of the time limit or until 5,000
+/// schedules in a row bring no gain. -1 when none fits.
+int priority_rule_bound(const ProjectData& d, long long horizon, unsigned long budgetMs) {
+  const std::size_t n = d.duration.size();
+  if (n == 0 || horizon > 1000000) return -1;
+  // Latest finish times by a backward pass over the precedences.
+  std::vector<long long> lft(n, horizon);
+  for (std::size_t round = 0; round < n; ++round) {
+    bool moved = false;
+    for (std::size_t i = 0; i < n; ++i)
+      for (int j : d.successors[i]) {
+        const long long v = lft[static_cast<std::size_t>(j)] - d.duration[static_cast<std::size_t>(j)];
+        if (v < lft[i]) {
+          lft[i] = v;
+          moved = true;
+        }
+      }
+    if (!moved) break;
+  }
+  int best = serial_schedule(d, lft, horizon);
+  std::mt19937 g(1);
+  const auto t0 = std::chrono::steady_clock::now();
+  std::vector<long long> pr(n);
+  unsigned lastGain = 0;
+  for (unsigned iter = 0; iter - lastGain < 5000; ++iter) {
+    if ((iter & 15) == 0 &&
+        std::chrono::steady_clock::now() - t0 > std::chrono::milliseconds(static_cast<long long>(budgetMs)))
+      break;
+    const long long spread = 1 + static_cast<long long>(iter % 8) * std::max<long long>(1, horizon / 200);
+    for (std::size_t i = 0; i < n; ++i) pr[i] = lft[i] * 16 + static_cast<long long>(g() % (16 * spread));
+    const int m = serial_schedule(d, pr, horizon);
+    if (m >= 0 && (best < 0 || m < best)) {
+      best = m;
+      lastGain = iter;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
 ScheduleResult solve_project(const ProjectData& d, unsigned long timeLimitMs,
                              const std::function<void(int)>& onSolution) {
+  const auto t0 = std::chrono::steady_clock::now();
   const int n = static_cast<int>(d.duration.size());
   long long horizon = 0;
   for (int p : d.duration) horizon += p;
+  // A schedule by priority rules bounds the horizon; branch and bound then
+  // looks only for better ones.
+  const unsigned long budget = timeLimitMs == 0 ? 200 : std::min<unsigned long>(timeLimitMs / 20, 3000);
+  const int heuristic = priority_rule_bound(d, horizon, budget);
+  if (heuristic >= 0) {
+    horizon = heuristic;
+    if (onSolution) onSolution(heuristic);
+  }
   auto* s = new ScheduleSpace(n, static_cast<int>(std::min<long long>(horizon, Int::Limits::max)));
+  if (heuristic >= 0) rel(*s, s->makespan, IRT_LE, heuristic);
   for (int i = 0; i < n; ++i) {
     const int p = d.duration[static_cast<std::size_t>(i)];
     for (int j : d.successors[static_cast<std::size_t>(i)]) s->before(s->start[i], p, s->start[j]);
@@ -294,7 +389,14 @@ ScheduleResult solve_project(const ProjectData& d, unsigned long timeLimitMs,
   }
   branch_set_times(*s, IntVarArgs(s->start));
   branch(*s, s->makespan, INT_VAL_MIN());
-  return run(s, timeLimitMs, onSolution);
+  const unsigned long used = static_cast<unsigned long>(
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  ScheduleResult r =
+      run(s, timeLimitMs == 0 ? 0 : (used < timeLimitMs ? std::max(1UL, timeLimitMs - used) : 1UL), onSolution);
+  if (r.makespan < 0) r.makespan = heuristic;  // none better: the rule's schedule is the best
+  if (heuristic >= 0 && r.lowerBound < 0) r.lowerBound = heuristic;  // nothing below it exists
+  r.ms += static_cast<double>(used);
+  return r;
 }
 
 }  // namespace Tarvane::Examples

@@ -56,11 +56,14 @@ class UnaryFixed : public Test::Int::Test {
   IntArgs p;
 
 public:
-  UnaryFixed(const std::string& name, const IntArgs& p0, int lo, int hi, IntPropLevel ipl)
-      : Test("Unary::Fixed::" + name + "::" + level_name(ipl), p0.size(), lo, hi, false, ipl), p(p0) {}
+  UnaryFixed(const std::string& name, const IntArgs& p0, int lo, int hi, IntPropLevel ipl,
+             ::Test::TestTags tags = ::Test::TestTags(::Test::TestTags::STANDARD))
+      : Test("Unary::Fixed::" + name + "::" + level_name(ipl), p0.size(), lo, hi, false, ipl, tags), p(p0) {}
   bool is_solution(const Assignment& x) const override {
     std::vector<int> s, d;
     for (int i = 0; i < p.size(); ++i) {
+      // An end beyond the integer limits cannot be represented.
+      if (static_cast<long long>(x[i]) + p[i] > Int::Limits::max) return false;
       s.push_back(x[i]);
       d.push_back(p[i]);
     }
@@ -224,6 +227,8 @@ struct Create {
       new UnaryFixed("3-0-2", IntArgs({3, 0, 2}), -1, 3, ipl);
       new UnaryFixed("1-1-1-1", IntArgs({1, 1, 1, 1}), 0, 3, ipl);
       new UnaryVar(2, -1, 2, ipl);
+      new UnaryFixed("limits", IntArgs({2, 1}), Int::Limits::max - 3, Int::Limits::max, ipl);
+      new UnaryFixed("wide", IntArgs({3, 1, 2, 2}), 0, 6, ipl, ::Test::TestTags(::Test::TestTags::SWEEP));
       new CumulativeFixed("2-1-2", IntArgs({2, 1, 2}), IntArgs({1, 2, 1}), 0, 3, ipl);
       new CumulativeFixed("3-2-0", IntArgs({3, 2, 1}), IntArgs({2, 0, 1}), -1, 2, ipl);
       new CumulativeVar("1-2", IntArgs({1, 2}), 0, 2, ipl);

@@ -183,6 +183,42 @@ TEST(CumulativeChoice, MultiResourceFormPassesFixedArraysAsConstants) {
   }
 }
 
+TEST(CumulativeChoice, EveryFixednessOfTheMultiResourceFormKeepsExactlyTheSolutions) {
+  const IntArgs q({2, 1});
+  for (int f = 0; f < 16; ++f) {
+    const bool pFixed = f & 1, mFixed = f & 2, uFixed = f & 4, atMost = (f & 8) == 0;
+    // Two tasks; fixed arrays are single values, the others small ranges.
+    std::vector<Range> d = {{0, 2}, {0, 1}};
+    d.push_back(pFixed ? Range{2, 2} : Range{0, 2});
+    d.push_back(pFixed ? Range{1, 1} : Range{1, 2});
+    d.push_back(uFixed ? Range{2, 2} : Range{0, 2});
+    d.push_back(uFixed ? Range{1, 1} : Range{1, 2});
+    d.push_back(mFixed ? Range{0, 0} : Range{0, 1});
+    d.push_back(mFixed ? Range{0, 0} : Range{0, 1});
+    auto* m = new Model(d);
+    const CumulativesForm form = post_cumulatives_choice(*m, m->slice(0, 2), m->slice(2, 2), IntVarArgs(),
+                                                         m->slice(4, 2), m->slice(6, 2), q, atMost);
+    EXPECT_EQ(form.pFixed, pFixed);
+    EXPECT_EQ(form.mFixed, mFixed);
+    EXPECT_EQ(form.uFixed, uFixed);
+    const long long expected = count_brute(d, [&](const std::vector<int>& v) {
+      for (int mach = 0; mach < q.size(); ++mach) {
+        std::vector<int> s, p, u;
+        for (std::size_t k = 0; k < 2; ++k)
+          if (v[6 + k] == mach) {
+            s.push_back(v[k]);
+            p.push_back(v[2 + k]);
+            u.push_back(v[4 + k]);
+          }
+        if (!load_ok(s, p, u, q[mach], atMost)) return false;
+      }
+      return true;
+    });
+    EXPECT_GT(expected, 0) << "form " << f;
+    EXPECT_EQ(count_search(m), expected) << "form " << f;
+  }
+}
+
 TEST(CumulativeChoice, MismatchedArraysAreRefused) {
   Model m({{0, 1}, {0, 1}, {1, 1}, {0, 2}});
   EXPECT_THROW(post_cumulative_choice(m, m.slice(0, 2), m.slice(2, 1), m.slice(2, 1), m.x[3]),

@@ -167,7 +167,9 @@ TEST(SchedulingRules, UnaryEdgeFindingAndDetectablePrecedencesReachTheirRules) {
     const std::size_t n = t.size();
     std::vector<UnaryTask> ef = t, dp = t;
     if (!unary_edge_finding(ef)) continue;  // overload: nothing to compare
-    ASSERT_TRUE(unary_detectable(dp)) << "round " << round;
+    // Detectable precedences may prove infeasibility that one edge-finding
+    // pass does not (soundness of that failure is checked above).
+    const bool dpOk = unary_detectable(dp);
     for (std::size_t i = 0; i < n; ++i) {
       // Edge finding: est(Omega + i) + p(Omega + i) > lct(Omega) makes i
       // end after all of Omega, so est_i >= ECT(Omega).
@@ -187,7 +189,7 @@ TEST(SchedulingRules, UnaryEdgeFindingAndDetectablePrecedencesReachTheirRules) {
       unsigned before = 0;
       for (std::size_t j = 0; j < n; ++j)
         if (j != i && t[i].est + t[i].p > t[j].lct - t[j].p) before |= 1U << j;
-      if (before != 0) EXPECT_GE(dp[i].est, ect_of(t, before)) << "round " << round << " task " << i;
+      if (dpOk && before != 0) EXPECT_GE(dp[i].est, ect_of(t, before)) << "round " << round << " task " << i;
       raised += ef[i].est > t[i].est;
     }
   }

@@ -32,16 +32,20 @@ IntVarArgs constant_vars(Space& home, const IntArgs& c) {
   return x;
 }
 
-/// End variables s + p for fixed durations (bounds within the limits).
-IntVarArgs end_vars(Space& home, const IntVarArgs& s, const IntArgs& p) {
-  IntVarArgs e(s.size());
+/// End variables s + p for fixed durations, within the integer limits; false
+/// (and the space failed) when some task cannot end within them.
+bool end_vars(Space& home, const IntVarArgs& s, const IntArgs& p, IntVarArgs& e) {
+  e = IntVarArgs(s.size());
   for (int i = 0; i < s.size(); ++i) {
     const long long lo = std::max<long long>(static_cast<long long>(s[i].min()) + p[i], Int::Limits::min);
     const long long hi = std::min<long long>(static_cast<long long>(s[i].max()) + p[i], Int::Limits::max);
-    if (lo > hi) throw Int::OutOfLimits("Int::scheduling");
+    if (lo > hi) {
+      home.fail();
+      return false;
+    }
     e[i] = IntVar(home, static_cast<int>(lo), static_cast<int>(hi));
   }
-  return e;
+  return true;
 }
 
 /// Durations (variables) are at least 0.
@@ -112,7 +116,7 @@ void cumulatives_any(Home home, const MA& m, const IntVarArgs& s, const PA& p, c
   }
   if constexpr (std::is_same_v<PA, IntArgs>) check_constants(p, 0, loc);
   if constexpr (std::is_same_v<UA, IntArgs>) check_constants(u, Int::Limits::min, loc);
-  if (home.failed()) return;
+  if (home.failed() || s.size() == 0) return;
   PostInfo pi(home);
   Space& sp = home.space();
   auto vars = [&](const auto& a) {
@@ -129,16 +133,17 @@ void cumulatives_any(Home home, const MA& m, const IntVarArgs& s, const PA& p, c
 void unary(Home home, const IntVarArgs& s, const IntArgs& p, IntPropLevel ipl) {
   same_size(s.size(), p.size(), "Int::unary");
   check_constants(p, 0, "Int::unary");
-  if (home.failed()) return;
+  if (home.failed() || s.size() == 0) return;
   PostInfo pi(home);
   Space& sp = home.space();
-  post_unary(home, s, constant_vars(sp, p), end_vars(sp, s, p), ipl);
+  IntVarArgs e;
+  if (end_vars(sp, s, p, e)) post_unary(home, s, constant_vars(sp, p), e, ipl);
 }
 
 void unary(Home home, const IntVarArgs& s, const IntVarArgs& p, const IntVarArgs& e, IntPropLevel ipl) {
   same_size(s.size(), p.size(), "Int::unary");
   same_size(s.size(), e.size(), "Int::unary");
-  if (home.failed()) return;
+  if (home.failed() || s.size() == 0) return;
   PostInfo pi(home);
   post_unary(home, s, p, e, ipl);
 }
@@ -148,10 +153,11 @@ void cumulative(Home home, IntVar b, const IntVarArgs& s, const IntArgs& p, cons
   same_size(s.size(), h.size(), "Int::cumulative");
   check_constants(p, 0, "Int::cumulative");
   check_constants(h, 0, "Int::cumulative");
-  if (home.failed()) return;
+  if (home.failed() || s.size() == 0) return;
   PostInfo pi(home);
   Space& sp = home.space();
-  post_cumulative(home, b, s, constant_vars(sp, p), end_vars(sp, s, p), h, ipl);
+  IntVarArgs e;
+  if (end_vars(sp, s, p, e)) post_cumulative(home, b, s, constant_vars(sp, p), e, h, ipl);
 }
 
 void cumulative(Home home, IntVar b, const IntVarArgs& s, const IntVarArgs& p, const IntVarArgs& e,
@@ -160,7 +166,7 @@ void cumulative(Home home, IntVar b, const IntVarArgs& s, const IntVarArgs& p, c
   same_size(s.size(), e.size(), "Int::cumulative");
   same_size(s.size(), h.size(), "Int::cumulative");
   check_constants(h, 0, "Int::cumulative");
-  if (home.failed()) return;
+  if (home.failed() || s.size() == 0) return;
   PostInfo pi(home);
   post_cumulative(home, b, s, p, e, h, ipl);
 }
