@@ -24,11 +24,11 @@ bool all_assigned(const FloatView& a, const FloatView& b, const FloatView& c) {
 
 ExecStatus Mult::propagate(Space& home, const ModEventDelta&) {
   for (int round = 0; round < rounds; ++round) {
-    ModEvent a = x2.eq(home, x0.val() * x1.val());
+    ModEvent a = narrow(home, x2, x0.val() * x1.val());
     if (me_failed(a)) return ES_FAILED;
-    ModEvent b = x0.eq(home, x2.val() / x1.val());
+    ModEvent b = narrow(home, x0, x2.val() / x1.val());
     if (me_failed(b)) return ES_FAILED;
-    ModEvent c = x1.eq(home, x2.val() / x0.val());
+    ModEvent c = narrow(home, x1, x2.val() / x0.val());
     if (me_failed(c)) return ES_FAILED;
     if (all_assigned(x0, x1, x2)) return home.ES_SUBSUMED(*this);
     if (!me_modified(b) && !me_modified(c) && !(me_modified(a) && (x2.same(x0) || x2.same(x1)))) return ES_FIX;
@@ -39,11 +39,11 @@ ExecStatus Mult::propagate(Space& home, const ModEventDelta&) {
 ExecStatus Div::propagate(Space& home, const ModEventDelta&) {
   if (x1.min() == 0.0 && x1.max() == 0.0) return ES_FAILED;
   for (int round = 0; round < rounds; ++round) {
-    ModEvent a = x2.eq(home, x0.val() / x1.val());
+    ModEvent a = narrow(home, x2, x0.val() / x1.val());
     if (me_failed(a)) return ES_FAILED;
-    ModEvent b = x0.eq(home, x2.val() * x1.val());
+    ModEvent b = narrow(home, x0, x2.val() * x1.val());
     if (me_failed(b)) return ES_FAILED;
-    ModEvent c = x1.eq(home, x0.val() / x2.val());
+    ModEvent c = narrow(home, x1, x0.val() / x2.val());
     if (me_failed(c)) return ES_FAILED;
     if (x1.min() == 0.0 && x1.max() == 0.0) return ES_FAILED;
     if (all_assigned(x0, x1, x2)) return home.ES_SUBSUMED(*this);

@@ -4,6 +4,7 @@
 
 #include "kernel/float/post.h"
 #include "kernel/float/rel.h"
+#include "kernel/float/unary.h"
 
 namespace Tarvane::Float::Linear {
 
@@ -85,7 +86,7 @@ ExecStatus Lin::propagate(Space& home, const ModEventDelta&) {
       for (int j = 0; j < n_; ++j)
         if (j != i) rest = rest - t_[j].a * t_[j].x.val();
       if (r_ != FRT_EQ) rest = FloatVal(Interval(-inf, rest.max(), true));
-      ModEvent me = t_[i].x.eq(home, rest / t_[i].a);
+      ModEvent me = narrow(home, t_[i].x, rest / t_[i].a);
       if (me_failed(me)) return ES_FAILED;
       changed = changed || me_modified(me);
     }

@@ -39,7 +39,9 @@ private:
   mpfr_t v_;
 };
 
-constexpr mpfr_prec_t high = 256;
+// Enough for x / pi of |x| < 2^52 to keep 70 fractional bits, and for the
+// compositions to be far below the one-ulp widening.
+constexpr mpfr_prec_t high = 128;
 
 mpfr_rnd_t dir(bool up) { return up ? MPFR_RNDU : MPFR_RNDD; }
 
@@ -113,9 +115,9 @@ bool pi_multiples(double lo, double hi, double shift, long long& kmin, long long
   mpfr_set_d(*v, hi, MPFR_RNDN);
   mpfr_div(*v, *v, *p, MPFR_RNDN);
   mpfr_sub_d(*v, *v, shift, MPFR_RNDN);
-  // Widen by 2^-100 so that rounding at 256 bits never misses a hit.
-  mpfr_sub_d(*u, *u, 0x1p-100, MPFR_RNDD);
-  mpfr_add_d(*v, *v, 0x1p-100, MPFR_RNDU);
+  // Widen by 2^-60 so that rounding at 128 bits never misses a hit.
+  mpfr_sub_d(*u, *u, 0x1p-60, MPFR_RNDD);
+  mpfr_add_d(*v, *v, 0x1p-60, MPFR_RNDU);
   mpfr_ceil(*u, *u);
   mpfr_floor(*v, *v);
   kmin = static_cast<long long>(mpfr_get_d(*u, MPFR_RNDN));

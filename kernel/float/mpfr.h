@@ -25,7 +25,7 @@ double root(double x, int n, bool up);
 /// Multiples of pi: with u = x / pi - shift, the integers k with
 /// lo/pi - shift <= k <= hi/pi - shift, as [kmin, kmax]. False when the
 /// range is too large to enumerate (|x| beyond 2^52 or more than 4 values).
-/// Points within 2^-100 of an integer count as hits, which only widens.
+/// Points within 2^-60 of an integer count as hits, which only widens.
 bool pi_multiples(double lo, double hi, double shift, long long& kmin, long long& kmax);
 /// k*pi + s*g(y) for the branch inverse g in {ASIN, ACOS, ATAN}, s = +1 or -1,
 /// bounded below (up = false) or above.

@@ -11,15 +11,43 @@
 // prune nothing.
 #pragma once
 
+#include <cmath>
+
 #include "kernel/float/view.h"
 #include "kernel/propagators.h"
 
 namespace Tarvane::Float {
 
-/// Narrows x to v; returns the event (failed, none, value, bounds).
+/// Bound moves smaller than this share of a finite width are not made.
+/// Interval propagation around a tangency (the constraint y <= c near the
+/// minimum of y, for example) converges slower and slower, each round of the
+/// cycle of propagators taking a little less off; skipping moves below the
+/// share bounds the number of rounds. Skipping a narrowing is always sound,
+/// an empty result still fails, and a fresh copy of a propagator skips the
+/// same moves, so fixpoints stay fixpoints.
+constexpr double significant = 1.0 / 64;
+
+/// Narrows x to v, ignoring insignificant moves of its bounds; returns the
+/// event (failed, none, value, bounds). A move is judged against the width
+/// the interval has after the significant moves, so that narrowing again
+/// with the same v changes nothing.
 template <class View>
 ModEvent narrow(Space& home, View& x, const FloatVal& v) {
-  return x.eq(home, v);
+  double lo = v.min(), hi = v.max(), xl = x.min(), xh = x.max();
+  if (lo > xh || hi < xl) return ME_FLOAT_FAILED;
+  bool l = lo > xl, h = hi < xh;  // false for NaN
+  double nl = xl, nh = xh;
+  for (;;) {
+    double w = nh - nl;
+    double eps = std::isfinite(w) ? w * significant : 0.0;
+    bool ml = l && nl == xl && lo > xl + eps;
+    bool mh = h && nh == xh && hi < xh - eps;
+    if (!ml && !mh) break;
+    if (ml) nl = lo;
+    if (mh) nh = hi;
+  }
+  if (nl == xl && nh == xh) return ME_FLOAT_NONE;
+  return x.eq(home, FloatVal(Interval(nl, nh, true)));
 }
 
 template <class F>
