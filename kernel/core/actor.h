@@ -7,7 +7,9 @@
 // word, four bits per kind, so that a propagator sees in one value which kinds
 // of its views changed and how much. Combining keeps, per kind, the larger
 // event: for integers value < bounds < domain, so a pending domain event is
-// never weakened by a later bounds event.
+// never weakened by a later bounds event. Set events are bit sets (glb, lub,
+// cardinality changed) and combine by union, so that a pending glb change and
+// a later lub change are both seen.
 #pragma once
 
 #include <bit>
@@ -44,6 +46,7 @@ constexpr ModEvent med_event(ModEventDelta med, int shift) noexcept {
 constexpr ModEventDelta med_update(ModEventDelta med, int shift, ModEvent me) noexcept {
   unsigned int f = (med >> shift) & 15u;
   unsigned int e = static_cast<unsigned int>(me);
+  if (shift == MedShift::Set) return med | (e << shift);
   return e > f ? ((med & ~(15u << shift)) | (e << shift)) : med;
 }
 /// Field-wise maximum of two deltas.
@@ -51,7 +54,7 @@ constexpr ModEventDelta med_combine(ModEventDelta a, ModEventDelta b) noexcept {
   ModEventDelta r = 0;
   for (int s = 0; s < 32; s += 4) {
     unsigned int fa = (a >> s) & 15u, fb = (b >> s) & 15u;
-    r |= (fa > fb ? fa : fb) << s;
+    r |= (s == MedShift::Set ? (fa | fb) : (fa > fb ? fa : fb)) << s;
   }
   return r;
 }
