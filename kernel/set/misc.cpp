@@ -68,6 +68,21 @@ ExecStatus Hull::propagate(Space& home, const ModEventDelta&) {
   return x0.assigned() && x1.assigned() ? home.ES_SUBSUMED(*this) : ES_FIX;
 }
 
+ExecStatus AtMostOneCommon::propagate(Space& home, const ModEventDelta&) {
+  const unsigned int common = interSize(x0.glb(), x1.glb());
+  if (common > 1) return ES_FAILED;
+  if (common == 1) {
+    Region r;
+    Buf c(r), a(r), b(r);
+    intersect(x0.glb(), x1.glb(), c);
+    minus(x1.glb(), ranges(c), a);
+    minus(x0.glb(), ranges(c), b);
+    TARVANE_ME_CHECK(x0.exclude(home, ranges(a)));
+    TARVANE_ME_CHECK(x1.exclude(home, ranges(b)));
+  }
+  return interSize(x0.lub(), x1.lub()) <= 1 ? home.ES_SUBSUMED(*this) : ES_FIX;
+}
+
 Ite::Ite(Home home, Tarvane::Int::BoolView b, SetView x, SetView y, SetView z)
     : Propagator(home), b_(b), x_(x), y_(y), z_(z) {
   b_.subscribe(home, *this, PC_BOOL_VAL);

@@ -29,6 +29,18 @@ public:
   ExecStatus propagate(Space& home, const ModEventDelta& med) override;
 };
 
+/// x and y share at most one element. Only glb changes can prune: once
+/// the glbs share an element, each lub loses the rest of the other's glb.
+class AtMostOneCommon : public BinaryPropagator<SetView, PC_SET_CGLB> {
+  using Base = BinaryPropagator<SetView, PC_SET_CGLB>;
+
+public:
+  AtMostOneCommon(Home home, SetView x, SetView y) : Base(home, x, y) {}
+  AtMostOneCommon(Space& home, AtMostOneCommon& p) : Base(home, p) {}
+  Actor* copy(Space& home) override { return new (home) AtMostOneCommon(home, *this); }
+  ExecStatus propagate(Space& home, const ModEventDelta& med) override;
+};
+
 /// b = 1: z = x, b = 0: z = y.
 class Ite : public Propagator {
 public:

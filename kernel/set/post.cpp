@@ -373,10 +373,8 @@ void atmostOne(Home home, const SetVarArgs& x, unsigned int k) {
   PostInfo pi(home);
   cardinality(home, x, k, k);
   for (int i = 0; i < x.size(); ++i)
-    for (int j = i + 1; j < x.size() && !home.failed(); ++j) {
-      SetVar t(home, IntSet(), Set::Limits::min, Set::Limits::max, 0, 1);
-      TARVANE_POST_CHECK(home, Set::RelOp::post_eq(home, SetView(x[i]), SOT_INTER, SetView(x[j]), SetView(t)));
-    }
+    for (int j = i + 1; j < x.size() && !home.failed(); ++j)
+      (void)new (home) Set::Misc::AtMostOneCommon(home, SetView(x[i]), SetView(x[j]));
 }
 
 void weights(Home home, const SharedArray<int>& e, const SharedArray<int>& w, SetVar x, IntVar y) {
