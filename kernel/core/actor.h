@@ -8,7 +8,9 @@
 // word, four bits per kind, so that a propagator sees in one value which kinds
 // of its views changed and how much. Combining keeps, per kind, the larger
 // event: for integers value < bounds < domain, so a pending domain event is
-// never weakened by a later bounds event.
+// never weakened by a later bounds event. Set events are bit sets (glb, lub,
+// cardinality changed) and combine by union, so that a pending glb change and
+// a later lub change are both seen.
 #pragma once
 
 #include <bit>
@@ -45,6 +47,7 @@ constexpr ModEvent med_event(ModEventDelta med, int shift) noexcept {
 constexpr ModEventDelta med_update(ModEventDelta med, int shift, ModEvent me) noexcept {
   unsigned int f = (med >> shift) & 15u;
   unsigned int e = static_cast<unsigned int>(me);
+  if (shift == MedShift::Set) return med | (e << shift);
   return e > f ? ((med & ~(15u << shift)) | (e << shift)) : med;
 }
 /// What a propagator, advisor or commit reports.

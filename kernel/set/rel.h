@@ -1,0 +1,249 @@
+// Binary set relations: equality and subset as pruning propagators, and the
+// entailment test every relation shares, which drives the reified relation
+// and the relations that prune only once decided (disequality and the set
+// order).
+//
+// Disjointness is subset of the complement, superset is subset swapped and
+// complement is equality with the complement; so two pruning propagators,
+// instantiated with complement views, cover the five relations that prune.
+#pragma once
+
+#include "kernel/int/post.h"
+#include "kernel/propagators.h"
+#include "kernel/set/view.h"
+
+namespace Tarvane::Set::Rel {
+
+/// Checks a tell inside a propagation loop: fails the run, or notes a change.
+#define TARVANE_SET_TELL(me, changed)           \
+  do {                                          \
+    ::Tarvane::ModEvent me__ = (me);            \
+    if (me__ == ::Tarvane::ME_SET_FAILED) return ::Tarvane::ES_FAILED; \
+    if (me__ > 0) (changed) = true;             \
+  } while (0)
+
+/// x = y.
+template <class View0, class View1>
+class Eq : public MixBinaryPropagator<View0, PC_SET_ANY, View1, PC_SET_ANY> {
+  using Base = MixBinaryPropagator<View0, PC_SET_ANY, View1, PC_SET_ANY>;
+  using Base::x0;
+  using Base::x1;
+
+public:
+  Eq(Home home, View0 a, View1 b) : Base(home, a, b) {}
+  Eq(Space& home, Eq& p) : Base(home, p) {}
+  Actor* copy(Space& home) override { return new (home) Eq(home, *this); }
+  ExecStatus propagate(Space& home, const ModEventDelta&) override {
+    bool changed;
+    do {
+      changed = false;
+      Region r;
+      TARVANE_SET_TELL(x0.include(home, x1.glb(r)), changed);
+      TARVANE_SET_TELL(x1.include(home, x0.glb(r)), changed);
+      TARVANE_SET_TELL(x0.intersect(home, x1.lub(r)), changed);
+      TARVANE_SET_TELL(x1.intersect(home, x0.lub(r)), changed);
+      TARVANE_SET_TELL(x0.cardMin(home, x1.cardMin()), changed);
+      TARVANE_SET_TELL(x1.cardMin(home, x0.cardMin()), changed);
+      TARVANE_SET_TELL(x0.cardMax(home, x1.cardMax()), changed);
+      TARVANE_SET_TELL(x1.cardMax(home, x0.cardMax()), changed);
+    } while (changed);
+    return x0.assigned() && x1.assigned() ? home.ES_SUBSUMED(*this) : ES_FIX;
+  }
+  static ExecStatus post(Home home, View0 a, View1 b) {
+    (void)new (home) Eq(home, a, b);
+    return ES_OK;
+  }
+};
+
+/// x subset of y.
+template <class View0, class View1>
+class Subset : public MixBinaryPropagator<View0, PC_SET_CGLB, View1, PC_SET_CLUB> {
+  using Base = MixBinaryPropagator<View0, PC_SET_CGLB, View1, PC_SET_CLUB>;
+  using Base::x0;
+  using Base::x1;
+
+public:
+  Subset(Home home, View0 a, View1 b) : Base(home, a, b) {}
+  Subset(Space& home, Subset& p) : Base(home, p) {}
+  Actor* copy(Space& home) override { return new (home) Subset(home, *this); }
+  ExecStatus propagate(Space& home, const ModEventDelta&) override {
+    bool changed;
+    do {
+      changed = false;
+      Region r;
+      TARVANE_SET_TELL(x1.include(home, x0.glb(r)), changed);
+      TARVANE_SET_TELL(x0.intersect(home, x1.lub(r)), changed);
+      TARVANE_SET_TELL(x1.cardMin(home, x0.cardMin()), changed);
+      TARVANE_SET_TELL(x0.cardMax(home, x1.cardMax()), changed);
+    } while (changed);
+    Region r;
+    return subset(x0.lub(r), x1.glb(r)) ? home.ES_SUBSUMED(*this) : ES_FIX;
+  }
+  static ExecStatus post(Home home, View0 a, View1 b) {
+    (void)new (home) Subset(home, a, b);
+    return ES_OK;
+  }
+};
+
+/// Compares two assigned sets in the set order: negative, zero or positive.
+int compare(Ranges a, Ranges b) noexcept;
+
+/// Whether x = y is entailed (1), disentailed (0) or undecided (-1).
+template <class View0, class View1>
+int entailedEq(const View0& x, const View1& y) {
+  Region reg;
+  if (x.cardMax() < y.cardMin() || y.cardMax() < x.cardMin() || !subset(x.glb(reg), y.lub(reg)) ||
+      !subset(y.glb(reg), x.lub(reg)))
+    return 0;
+  return x.assigned() && y.assigned() ? 1 : -1;
+}
+
+/// Whether x r y is entailed (1), disentailed (0) or undecided (-1).
+template <class View0, class View1>
+int entailed(const View0& x, SetRelType r, const View1& y) {
+  Region reg;
+  switch (r) {
+    case SRT_EQ:
+      return entailedEq(x, y);
+    case SRT_NQ: {
+      const int e = entailedEq(x, y);
+      return e < 0 ? e : 1 - e;
+    }
+    case SRT_SUB:
+      if (subset(x.lub(reg), y.glb(reg))) return 1;
+      if (x.cardMin() > y.cardMax() || !subset(x.glb(reg), y.lub(reg))) return 0;
+      return -1;
+    case SRT_SUP:
+      if (subset(y.lub(reg), x.glb(reg))) return 1;
+      if (y.cardMin() > x.cardMax() || !subset(y.glb(reg), x.lub(reg))) return 0;
+      return -1;
+    case SRT_DISJ:
+      if (disjoint(x.lub(reg), y.lub(reg))) return 1;
+      if (!disjoint(x.glb(reg), y.glb(reg))) return 0;
+      return -1;
+    case SRT_CMPL:
+      return entailedEq(x, ComplementView<View1>(y));
+    default: {
+      if (!x.assigned() || !y.assigned()) return -1;
+      int c = compare(x.glb(reg), y.glb(reg));
+      switch (r) {
+        case SRT_LQ: return c <= 0 ? 1 : 0;
+        case SRT_LE: return c < 0 ? 1 : 0;
+        case SRT_GQ: return c >= 0 ? 1 : 0;
+        default: return c > 0 ? 1 : 0;
+      }
+    }
+  }
+}
+
+/// The relation that holds exactly when r does not, or -1 when it has no
+/// name of its own.
+inline int negate(SetRelType r) noexcept {
+  switch (r) {
+    case SRT_EQ: return SRT_NQ;
+    case SRT_NQ: return SRT_EQ;
+    case SRT_LQ: return SRT_GR;
+    case SRT_LE: return SRT_GQ;
+    case SRT_GQ: return SRT_LE;
+    case SRT_GR: return SRT_LQ;
+    default: return -1;
+  }
+}
+
+/// Whether r has a pruning propagator.
+inline bool prunes(SetRelType r) noexcept { return r <= SRT_CMPL && r != SRT_NQ; }
+
+/// Posts x r y with a pruning propagator where one exists (=, subset,
+/// superset, disjoint, complement); false when r has none.
+template <class View0, class View1>
+bool post_pruning(Home home, View0 x, SetRelType r, View1 y, ExecStatus& es) {
+  switch (r) {
+    case SRT_EQ: es = Eq<View0, View1>::post(home, x, y); return true;
+    case SRT_SUB: es = Subset<View0, View1>::post(home, x, y); return true;
+    case SRT_SUP: es = Subset<View1, View0>::post(home, y, x); return true;
+    case SRT_DISJ: es = Subset<View0, ComplementView<View1>>::post(home, x, ComplementView<View1>(y)); return true;
+    case SRT_CMPL: es = Eq<View0, ComplementView<View1>>::post(home, x, ComplementView<View1>(y)); return true;
+    default: return false;
+  }
+}
+
+/// b <=> x r y (and the implications by mode). Also the relations that only
+/// prune once decided: with b fixed to 1 it fails when x r y is disentailed
+/// and is subsumed when it is entailed. Once b is known and the mode lets it
+/// act, it rewrites into a pruning propagator when the relation (or its
+/// negation) has one.
+template <class View0, class View1>
+class ReRel : public Propagator {
+public:
+  ReRel(Home home, View0 x, SetRelType r, View1 y, Int::BoolView b, ReifyMode m)
+      : Propagator(home), x_(x), y_(y), b_(b), r_(r), m_(m) {
+    x_.subscribe(home, *this, PC_SET_ANY);
+    y_.subscribe(home, *this, PC_SET_ANY);
+    b_.subscribe(home, *this, PC_BOOL_VAL);
+    home.space().schedule(*this, MedShift::Set, ME_SET_CBB);
+  }
+  ReRel(Space& home, ReRel& p) : Propagator(home, p), r_(p.r_), m_(p.m_) {
+    x_.update(home, p.x_);
+    y_.update(home, p.y_);
+    b_.update(home, p.b_);
+  }
+  Actor* copy(Space& home) override { return new (home) ReRel(home, *this); }
+  PropCost cost(const Space&, const ModEventDelta&) const override { return PropCost::ternary(PropCost::LO); }
+  void reschedule(Space& home) override {
+    x_.reschedule(home, *this, PC_SET_ANY);
+    y_.reschedule(home, *this, PC_SET_ANY);
+    b_.reschedule(home, *this, PC_BOOL_VAL);
+  }
+  std::size_t dispose(Space& home) override {
+    x_.cancel(home, *this, PC_SET_ANY);
+    y_.cancel(home, *this, PC_SET_ANY);
+    b_.cancel(home, *this, PC_BOOL_VAL);
+    (void)Propagator::dispose(home);
+    return sizeof(*this);
+  }
+  ExecStatus propagate(Space& home, const ModEventDelta&) override {
+    if (b_.assigned()) {
+      const bool one = b_.val() == 1;
+      // The mode decides whether the known b constrains the relation.
+      if ((one && m_ == RM_PMI) || (!one && m_ == RM_IMP)) return home.ES_SUBSUMED(*this);
+      const int want = one ? static_cast<int>(r_) : negate(r_);
+      if (want >= 0 && prunes(static_cast<SetRelType>(want))) {
+        std::size_t s = dispose(home);
+        ExecStatus es = ES_OK;
+        (void)post_pruning(Home(home)(*this), x_, static_cast<SetRelType>(want), y_, es);
+        return es == ES_FAILED ? ES_FAILED : home.ES_SUBSUMED_DISPOSED(*this, s);
+      }
+      // No pruning propagator: check the relation once it is decided.
+      int e = entailed(x_, r_, y_);
+      if (e < 0) return ES_FIX;
+      if ((e == 1) != one) return ES_FAILED;
+      return home.ES_SUBSUMED(*this);
+    }
+    int e = entailed(x_, r_, y_);
+    if (e < 0) return ES_FIX;
+    if (e == 1 && m_ != RM_IMP) {
+      TARVANE_ME_CHECK(b_.eq(home, 1));
+    } else if (e == 0 && m_ != RM_PMI) {
+      TARVANE_ME_CHECK(b_.eq(home, 0));
+    }
+    return home.ES_SUBSUMED(*this);
+  }
+
+private:
+  View0 x_;
+  View1 y_;
+  Int::BoolView b_;
+  SetRelType r_;
+  ReifyMode m_;
+};
+
+/// Posts x r y for any relation.
+template <class View0, class View1>
+ExecStatus post_rel(Home home, View0 x, SetRelType r, View1 y) {
+  ExecStatus es = ES_OK;
+  if (post_pruning(home, x, r, y, es)) return es;
+  (void)new (home) ReRel<View0, View1>(home, x, r, y, Int::BoolView(BoolVar(home, 1, 1)), RM_EQV);
+  return ES_OK;
+}
+
+}  // namespace Tarvane::Set::Rel
