@@ -139,6 +139,13 @@ const Case cases[] = {
      [](const V& x, const V&) { return x[0] != 0 && tdiv(1, x[0]) == x[1]; }},
     {"int_pow_cube", 2, -3, 9, 0, "constraint int_pow(x1, 3, x2);",
      [](const V& x, const V&) { return x[0] * x[0] * x[0] == x[1]; }},
+    {"int_pow_negative_odd", 2, -3, 3, 0, "constraint int_pow(x1, -3, x2);",
+     [](const V& x, const V&) { return x[0] != 0 && tdiv(1, x[0] * x[0] * x[0]) == x[1]; }},
+    {"int_pow_large", 4, -3, 3, 0, "constraint int_pow(x1, 40, x2);\nconstraint int_pow(x3, 1000000001, x4);",
+     [](const V& x, const V&) {
+       // |x| >= 2 overflows: 2^40 and more lie beyond every integer variable.
+       return std::abs(x[0]) <= 1 && x[1] == std::abs(x[0]) && std::abs(x[2]) <= 1 && x[3] == x[2];
+     }},
     // Element, minimum, maximum, membership.
     {"array_int_element", 2, 0, 4, 0, "constraint array_int_element(x1, [3, 1, 2], x2);",
      [](const V& x, const V&) { return x[0] >= 1 && x[0] <= 3 && V{3, 1, 2}[static_cast<std::size_t>(x[0] - 1)] == x[1]; }},
