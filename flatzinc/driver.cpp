@@ -45,6 +45,7 @@ int solve_file(const std::string& file, const SolveOptions& o, std::ostream& out
   }
   for (const std::string& w : root->warnings()) err << file << ": warning: " << w << std::endl;
   double initTime = seconds_since(start);
+  const unsigned int propagators = PropagatorGroup::all.size(*root);
 
   const bool optimise = model->solve.kind != SolveKind::Satisfy;
   Search::Options so;
@@ -74,7 +75,9 @@ int solve_file(const std::string& file, const SolveOptions& o, std::ostream& out
     Search::Statistics st = engine->statistics();
     out << "%%%mzn-stat: nodes=" << st.node << "\n%%%mzn-stat: failures=" << st.fail
         << "\n%%%mzn-stat: peakDepth=" << st.depth << "\n%%%mzn-stat: propagations=" << st.propagate
-        << "\n%%%mzn-stat: solutions=" << found;
+        << "\n%%%mzn-stat: solutions=" << found << "\n%%%mzn-stat: variables="
+        << model->intVars.size() + model->boolVars.size() << "\n%%%mzn-stat: intVariables=" << model->intVars.size()
+        << "\n%%%mzn-stat: boolVariables=" << model->boolVars.size() << "\n%%%mzn-stat: propagators=" << propagators;
     if (optimise && best) out << "\n%%%mzn-stat: objective=" << best->objectiveValue();
     if (final)
       out << "\n%%%mzn-stat: initTime=" << std::fixed << std::setprecision(3) << initTime

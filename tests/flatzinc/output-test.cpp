@@ -130,9 +130,12 @@ TEST(FlatZincOutput, StatisticsAreCommentLinesAfterTheSearch) {
     names.insert(line.substr(13, eq - 13));
   }
   EXPECT_EQ(last, "%%%mzn-stat-end");
-  for (const char* n : {"nodes", "failures", "peakDepth", "solutions", "initTime", "solveTime"})
+  for (const char* n : {"nodes", "failures", "peakDepth", "solutions", "variables", "propagators", "initTime",
+                        "solveTime"})
     EXPECT_TRUE(names.count(n)) << n;
   EXPECT_NE(r.out.find("%%%mzn-stat: solutions=3\n"), std::string::npos);
+  EXPECT_NE(r.out.find("%%%mzn-stat: variables=2\n"), std::string::npos);
+  EXPECT_NE(r.out.find("%%%mzn-stat: propagators=1\n"), std::string::npos);
 }
 
 TEST(FlatZincOutput, BadInputIsOneLineWithFileAndLine) {
