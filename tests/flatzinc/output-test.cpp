@@ -87,6 +87,17 @@ TEST(FlatZincOutput, TimeLimitWithoutSolutionIsUnknown) {
   EXPECT_EQ(r.out, "=====UNKNOWN=====\n");
 }
 
+TEST(FlatZincOutput, InterruptBeforeAnySolutionIsUnknown) {
+  std::atomic<bool> flag{true};
+  SolveOptions o;
+  o.interrupt = &flag;
+  FznTest::Run r = solve(pairs, o);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "=====UNKNOWN=====\n");
+  flag = false;
+  EXPECT_EQ(solve(pairs, o).out, "xs = array1d(1..2, [1, 2]);\n----------\n");
+}
+
 TEST(FlatZincOutput, TimeLimitInOptimisationPrintsTheBestFound) {
   // A 0/1 knapsack of 40 items: improving solutions come at once, the proof
   // of optimality by bounds alone takes far longer than the limit.
