@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <stdexcept>
 
 namespace Tarvane::FlatZinc {
 
@@ -111,6 +112,8 @@ void FlatZincSpace::build(const Registry& r, bool freeSearch, unsigned int seed)
       throw;
     } catch (const Exception& e) {
       throw Error("Registry", "'" + c.name + "': " + e.what(), c.line);
+    } catch (const std::out_of_range&) {
+      throw Error("Registry", "'" + c.name + "': too few arguments", c.line);
     }
   }
   const Node* o = m.solve.objective;
