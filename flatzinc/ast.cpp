@@ -147,6 +147,13 @@ IntLit* NodePool::intLit(long long v) {
   return p;
 }
 
+Array* NodePool::array(Node* const* e, std::size_t n) {
+  if (n == 0) return make<Array>();
+  auto** d = static_cast<Node**>(raw(n * sizeof(Node*), alignof(Node*)));
+  std::copy(e, e + n, d);
+  return make<Array>(NodeList(d, n));
+}
+
 std::ostream& operator<<(std::ostream& os, const Node& n) {
   switch (n.kind()) {
   case Kind::Bool: return os << (static_cast<const BoolLit&>(n).value ? "true" : "false");

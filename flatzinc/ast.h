@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <type_traits>
 #include <string>
 #include <utility>
@@ -135,13 +136,33 @@ public:
   std::vector<std::pair<double, double>> ranges;
 };
 
+/// A fixed list of nodes in pool memory (or any storage that outlives it).
+class NodeList {
+public:
+  NodeList() noexcept = default;
+  NodeList(Node** d, std::size_t n) noexcept : d_(d), n_(n) {}
+  Node* const* begin() const noexcept { return d_; }
+  Node* const* end() const noexcept { return d_ + n_; }
+  std::size_t size() const noexcept { return n_; }
+  bool empty() const noexcept { return n_ == 0; }
+  /// Element i; an index beyond the end raises std::out_of_range.
+  Node* at(std::size_t i) const {
+    if (i >= n_) throw std::out_of_range("NodeList::at");
+    return d_[i];
+  }
+
+private:
+  Node** d_ = nullptr;
+  std::size_t n_ = 0;
+};
+
 class Array : public Node {
 public:
   Array() : Node(Kind::Array) {}
-  explicit Array(std::vector<Node*> e) : Node(Kind::Array), elements(std::move(e)) {}
+  explicit Array(NodeList e) noexcept : Node(Kind::Array), elements(e) {}
   int size() const noexcept { return static_cast<int>(elements.size()); }
   Node* operator[](int i) const { return elements.at(static_cast<std::size_t>(i)); }
-  std::vector<Node*> elements;
+  NodeList elements;
 };
 
 class String : public Node {
@@ -187,13 +208,15 @@ public:
   T* make(A&&... a) {
     T* r = new (raw(sizeof(T), alignof(T))) T(std::forward<A>(a)...);
     if constexpr (!std::is_same_v<T, IntLit> && !std::is_same_v<T, BoolLit> && !std::is_same_v<T, FloatLit> &&
-                  !std::is_same_v<T, VarRef>)
+                  !std::is_same_v<T, VarRef> && !std::is_same_v<T, Array>)
       owners_.push_back(r);
     ++count_;
     return r;
   }
   /// An integer literal; small values share one node each.
   IntLit* intLit(long long v);
+  /// An array of the given elements, copied into the pool.
+  Array* array(Node* const* e, std::size_t n);
   std::size_t size() const noexcept { return count_; }
 
 private:

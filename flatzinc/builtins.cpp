@@ -141,7 +141,9 @@ void p_int_max(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
   max(s, s.arg2IntVar(ce[0]), s.arg2IntVar(ce[1]), s.arg2IntVar(ce[2]), ann2ipl(ann));
 }
 
-/// z = x^y for a constant exponent y: repeated products; y < 0 gives 1 div x^|y|.
+/// z = x^y for a constant exponent y. Positive: repeated products (beyond
+/// 31 only |x| <= 1 stays within the limits); negative: 1 div x^|y|, which is
+/// 1 for x = 1, (-1)^|y| for x = -1, 0 for any other x, and undefined for 0.
 void p_int_pow(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
   arity(ce, 3);
   int e;
@@ -153,18 +155,27 @@ void p_int_pow(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
     return;
   }
   unsigned int n = e < 0 ? static_cast<unsigned int>(-static_cast<long long>(e)) : static_cast<unsigned int>(e);
+  if (e < 0) {
+    rel(s, x, IRT_NQ, 0);
+    BoolVar one(s, 0, 1), minusOne(s, 0, 1);
+    rel(s, x, IRT_EQ, 1, Reify(one));
+    rel(s, x, IRT_EQ, -1, Reify(minusOne));
+    linear(s, IntArgs{1, n % 2 == 1 ? -1 : 1}, BoolVarArgs{one, minusOne}, IRT_EQ, z);
+    return;
+  }
+  if (n > 31) {
+    dom(s, x, -1, 1);
+    if (n % 2 == 1) rel(s, x, IRT_EQ, z, ipl);
+    else abs(s, x, z, ipl);
+    return;
+  }
   IntVar p = x;
   for (unsigned int i = 1; i < n; ++i) {
     IntVar q(s, Int::Limits::min, Int::Limits::max);
     mult(s, p, x, q, ipl);
     p = q;
   }
-  if (e > 0) {
-    rel(s, p, IRT_EQ, z, ipl);
-  } else {
-    IntVar one(s, 1, 1);
-    div(s, one, p, z, ipl);
-  }
+  rel(s, p, IRT_EQ, z, ipl);
 }
 
 void p_array_int_element(FlatZincSpace& s, const ConExpr& ce, Node* ann) {

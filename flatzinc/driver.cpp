@@ -1,6 +1,7 @@
 // The solving loop behind tarvane-fzn.
 #include "flatzinc/driver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iomanip>
 #include <memory>
@@ -22,6 +23,22 @@ void report(std::ostream& err, const std::string& file, const Error& e) {
   if (e.line() > 0) err << ':' << e.line();
   err << ": error: " << e.message() << std::endl;
 }
+
+/// Stops at the time limit (if any) or when the interrupt flag is set.
+class DriverStop : public Search::Stop {
+public:
+  DriverStop(long ms, const std::atomic<bool>* flag)
+      : ms_(ms), flag_(flag), start_(std::chrono::steady_clock::now()) {}
+  bool stop(const Search::Statistics&, const Search::Options&) override {
+    if (flag_ != nullptr && flag_->load(std::memory_order_relaxed)) return true;
+    return ms_ > 0 && std::chrono::steady_clock::now() - start_ >= std::chrono::milliseconds(ms_);
+  }
+
+private:
+  long ms_;
+  const std::atomic<bool>* flag_;
+  std::chrono::steady_clock::time_point start_;
+};
 
 }  // namespace
 
@@ -45,15 +62,16 @@ int solve_file(const std::string& file, const SolveOptions& o, std::ostream& out
   }
   for (const std::string& w : root->warnings()) err << file << ": warning: " << w << std::endl;
   double initTime = seconds_since(start);
+  const unsigned int propagators = PropagatorGroup::all.size(*root);
 
   const bool optimise = model->solve.kind != SolveKind::Satisfy;
   Search::Options so;
   so.threads = o.threads;
   so.c_d = 8;
   std::unique_ptr<Search::Stop> stop;
-  if (o.timeLimitMs > 0) {
+  if (o.timeLimitMs > 0 || o.interrupt != nullptr) {
     long left = o.timeLimitMs - static_cast<long>(initTime * 1000);
-    stop.reset(Search::Stop::time(static_cast<unsigned long>(left > 1 ? left : 1)));
+    stop = std::make_unique<DriverStop>(o.timeLimitMs > 0 ? std::max(left, 1L) : 0, o.interrupt);
     so.stop = stop.get();
   }
   std::unique_ptr<Search::Engine> engine;
@@ -74,7 +92,9 @@ int solve_file(const std::string& file, const SolveOptions& o, std::ostream& out
     Search::Statistics st = engine->statistics();
     out << "%%%mzn-stat: nodes=" << st.node << "\n%%%mzn-stat: failures=" << st.fail
         << "\n%%%mzn-stat: peakDepth=" << st.depth << "\n%%%mzn-stat: propagations=" << st.propagate
-        << "\n%%%mzn-stat: solutions=" << found;
+        << "\n%%%mzn-stat: solutions=" << found << "\n%%%mzn-stat: variables="
+        << model->intVars.size() + model->boolVars.size() << "\n%%%mzn-stat: intVariables=" << model->intVars.size()
+        << "\n%%%mzn-stat: boolVariables=" << model->boolVars.size() << "\n%%%mzn-stat: propagators=" << propagators;
     if (optimise && best) out << "\n%%%mzn-stat: objective=" << best->objectiveValue();
     if (final)
       out << "\n%%%mzn-stat: initTime=" << std::fixed << std::setprecision(3) << initTime

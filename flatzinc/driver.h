@@ -2,6 +2,7 @@
 // solutions, status lines and statistics in the standard output format.
 #pragma once
 
+#include <atomic>
 #include <iosfwd>
 #include <string>
 
@@ -15,6 +16,9 @@ struct SolveOptions {
   long timeLimitMs = 0;        ///< -t MS (0: none)
   unsigned int threads = 1;    ///< -p K
   unsigned int seed = 1;       ///< -r SEED
+  /// When given, the search stops as soon as the flag is set (the program
+  /// sets it on SIGINT and SIGTERM) and prints what it found, as at a time limit.
+  const std::atomic<bool>* interrupt = nullptr;
 };
 
 /// Parses, builds and solves file; writes solutions and status lines to out,

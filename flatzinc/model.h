@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -34,7 +35,7 @@ struct OutputItem {
 };
 
 struct Constraint {
-  std::string name;
+  std::string_view name;  ///< interned in the model
   AST::Array* args = nullptr;
   AST::Array* ann = nullptr;
   int line = 0;
@@ -66,8 +67,14 @@ public:
   SolveItem solve;
   bool hasSolve = false;
 
+  /// The one stored copy of a constraint name.
+  std::string_view intern(std::string_view name) { return *names_.emplace(name).first; }
+
   std::vector<VarDecl>& vars(AST::Kind k);
   const std::vector<VarDecl>& vars(AST::Kind k) const;
+
+private:
+  std::unordered_set<std::string> names_;
 };
 
 /// Parses FlatZinc text; raises Error (where "Parser") with the line of the

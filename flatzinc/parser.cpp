@@ -548,17 +548,18 @@ private:
       // No assignment: the elements are fresh variables of the element type.
       if (t.arrayLen < 0) lx_.fail("array '" + name + "' needs an index set 1..n or an assignment");
       if (t.arrayLen > 10000000) lx_.fail("array '" + name + "' is too long");
-      a = m_.pool.make<Array>();
       auto& vec = m_.vars(t.base);
+      std::size_t mark = scratch_.size();
       for (long long i = 0; i < t.arrayLen; ++i) {
         VarDecl d;
         d.name = name + "[" + std::to_string(i + 1) + "]";
         d.line = line;
         d.domain = t.domain;
         d.ann = noAnn_;
-        a->elements.push_back(m_.pool.make<VarRef>(t.base, static_cast<int>(vec.size())));
+        scratch_.push_back(m_.pool.make<VarRef>(t.base, static_cast<int>(vec.size())));
         vec.push_back(std::move(d));
       }
+      a = take(mark);
     }
     expect(Tok::Semi);
     declare(nameView, a, line);
@@ -622,16 +623,20 @@ private:
     lx_.next();
     Constraint c;
     c.line = line;
-    c.name = ident("a constraint name");
+    if (lx_.tok != Tok::Ident) lx_.fail("expected a constraint name, found " + lx_.describe());
+    c.name = m_.intern(lx_.text);
+    lx_.next();
     expect(Tok::LParen);
-    c.args = m_.pool.make<Array>();
+    std::size_t mark = scratch_.size();
     if (lx_.tok != Tok::RParen) {
       while (true) {
-        c.args->elements.push_back(expr(0));
+        Node* e = expr(0);
+        scratch_.push_back(e);
         if (lx_.tok != Tok::Comma) break;
         lx_.next();
       }
     }
+    c.args = take(mark);
     expect(Tok::RParen);
     c.ann = annotations(0);
     expect(Tok::Semi);
@@ -663,12 +668,13 @@ private:
 
   Array* annotations(int depth) {
     if (lx_.tok != Tok::ColonColon) return noAnn_;
-    auto* a = m_.pool.make<Array>();
+    std::size_t mark = scratch_.size();
     while (lx_.tok == Tok::ColonColon) {
       lx_.next();
-      a->elements.push_back(annotation(depth));
+      Node* e = annotation(depth);
+      scratch_.push_back(e);
     }
-    return a;
+    return take(mark);
   }
 
   Node* annotation(int depth) {
@@ -685,14 +691,16 @@ private:
     }
     std::string id(idv);
     lx_.next();
-    auto* args = m_.pool.make<Array>();
+    std::size_t mark = scratch_.size();
     if (lx_.tok != Tok::RParen) {
       while (true) {
-        args->elements.push_back(annExpr(depth + 1));
+        Node* e = annExpr(depth + 1);
+        scratch_.push_back(e);
         if (lx_.tok != Tok::Comma) break;
         lx_.next();
       }
     }
+    Array* args = take(mark);
     expect(Tok::RParen);
     return m_.pool.make<Call>(std::move(id), args);
   }
@@ -707,16 +715,17 @@ private:
     }
     if (lx_.tok == Tok::LBrack) {
       lx_.next();
-      auto* a = m_.pool.make<Array>();
+      std::size_t mark = scratch_.size();
       if (lx_.tok != Tok::RBrack) {
         while (true) {
-          a->elements.push_back(annExpr(depth + 1));
+          Node* e = annExpr(depth + 1);
+          scratch_.push_back(e);
           if (lx_.tok != Tok::Comma) break;
           lx_.next();
         }
       }
       expect(Tok::RBrack);
-      return a;
+      return take(mark);
     }
     if (lx_.tok == Tok::Ident && !isWord("true") && !isWord("false")) {
       if (syms_.find(lx_.text) == nullptr) return annotation(depth);
@@ -810,18 +819,18 @@ private:
     case Tok::LBrace: return setLiteral();
     case Tok::LBrack: {
       lx_.next();
-      auto* a = m_.pool.make<Array>();
+      std::size_t mark = scratch_.size();
       if (lx_.tok != Tok::RBrack) {
         while (true) {
           Node* e = expr(depth + 1);
           if (e->isArray()) lx_.fail("arrays cannot be nested");
-          a->elements.push_back(e);
+          scratch_.push_back(e);
           if (lx_.tok != Tok::Comma) break;
           lx_.next();
         }
       }
       expect(Tok::RBrack);
-      return a;
+      return take(mark);
     }
     case Tok::Ident:
       if (isWord("true") || isWord("false")) {
@@ -837,7 +846,16 @@ private:
 
   Lexer lx_;
   Model& m_;
+  /// The elements of the arrays being read, nested ones above outer ones;
+  /// take(mark) moves those above mark into a pool array.
+  Array* take(std::size_t mark) {
+    Array* a = m_.pool.array(scratch_.data() + mark, scratch_.size() - mark);
+    scratch_.resize(mark);
+    return a;
+  }
+
   SymbolTable syms_;
+  std::vector<Node*> scratch_;
   std::unordered_map<std::string_view, Atom*> atoms_;
   Array* noAnn_ = m_.pool.make<Array>();
   BoolLit* trueLit_ = m_.pool.make<BoolLit>(true);

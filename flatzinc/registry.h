@@ -23,6 +23,7 @@ class ConExpr {
 public:
   ConExpr(std::string id0, AST::Array* args0, AST::Array* ann0 = nullptr)
       : id(std::move(id0)), args(args0), ann(ann0) {}
+  /// Argument i; a missing one raises std::out_of_range.
   AST::Node* operator[](int i) const { return args->elements.at(static_cast<std::size_t>(i)); }
   int size() const noexcept { return args->size(); }
   std::string id;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <stdexcept>
 
 namespace Tarvane::FlatZinc {
 
@@ -100,17 +101,21 @@ void FlatZincSpace::build(const Registry& r, bool freeSearch, unsigned int seed)
   // Names first, so that an unknown constraint is reported even when an
   // earlier one already failed the space.
   for (const Constraint& c : m.constraints)
-    if (r.find(c.name) == nullptr) throw Error("Registry", "unknown constraint '" + c.name + "'", c.line);
+    if (r.find(std::string(c.name)) == nullptr)
+      throw Error("Registry", "unknown constraint '" + std::string(c.name) + "'", c.line);
   for (const Constraint& c : m.constraints) {
+    const std::string name(c.name);
     try {
-      r.post(*this, ConExpr(c.name, c.args, c.ann));
+      r.post(*this, ConExpr(name, c.args, c.ann));
     } catch (Error& e) {
       if (e.line() == 0) e.line(c.line);
       if (dynamic_cast<TypeError*>(&e) != nullptr)
-        throw Error("Registry", "'" + c.name + "': " + e.message(), c.line);
+        throw Error("Registry", "'" + name + "': " + e.message(), c.line);
       throw;
     } catch (const Exception& e) {
-      throw Error("Registry", "'" + c.name + "': " + e.what(), c.line);
+      throw Error("Registry", "'" + name + "': " + e.what(), c.line);
+    } catch (const std::out_of_range&) {
+      throw Error("Registry", "'" + name + "': too few arguments", c.line);
     }
   }
   const Node* o = m.solve.objective;

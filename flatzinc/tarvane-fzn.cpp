@@ -1,4 +1,5 @@
 // tarvane-fzn: solves a FlatZinc model with the standard solver options.
+#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -6,6 +7,10 @@
 #include "flatzinc/driver.h"
 
 namespace {
+
+std::atomic<bool> interrupted{false};
+
+extern "C" void on_signal(int) { interrupted.store(true, std::memory_order_relaxed); }
 
 const char* usage =
     "usage: tarvane-fzn [options] FILE.fzn\n"
@@ -84,5 +89,9 @@ int main(int argc, char* argv[]) {
     std::cerr << usage;
     return 1;
   }
+  // SIGINT and SIGTERM end the search; what was found is printed as at a time limit.
+  o.interrupt = &interrupted;
+  std::signal(SIGINT, on_signal);
+  std::signal(SIGTERM, on_signal);
   return Tarvane::FlatZinc::solve_file(file, o, std::cout, std::cerr);
 }

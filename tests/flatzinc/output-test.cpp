@@ -87,6 +87,17 @@ TEST(FlatZincOutput, TimeLimitWithoutSolutionIsUnknown) {
   EXPECT_EQ(r.out, "=====UNKNOWN=====\n");
 }
 
+TEST(FlatZincOutput, InterruptBeforeAnySolutionIsUnknown) {
+  std::atomic<bool> flag{true};
+  SolveOptions o;
+  o.interrupt = &flag;
+  FznTest::Run r = solve(pairs, o);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "=====UNKNOWN=====\n");
+  flag = false;
+  EXPECT_EQ(solve(pairs, o).out, "xs = array1d(1..2, [1, 2]);\n----------\n");
+}
+
 TEST(FlatZincOutput, TimeLimitInOptimisationPrintsTheBestFound) {
   // A 0/1 knapsack of 40 items: improving solutions come at once, the proof
   // of optimality by bounds alone takes far longer than the limit.
@@ -130,9 +141,12 @@ TEST(FlatZincOutput, StatisticsAreCommentLinesAfterTheSearch) {
     names.insert(line.substr(13, eq - 13));
   }
   EXPECT_EQ(last, "%%%mzn-stat-end");
-  for (const char* n : {"nodes", "failures", "peakDepth", "solutions", "initTime", "solveTime"})
+  for (const char* n : {"nodes", "failures", "peakDepth", "solutions", "variables", "propagators", "initTime",
+                        "solveTime"})
     EXPECT_TRUE(names.count(n)) << n;
   EXPECT_NE(r.out.find("%%%mzn-stat: solutions=3\n"), std::string::npos);
+  EXPECT_NE(r.out.find("%%%mzn-stat: variables=2\n"), std::string::npos);
+  EXPECT_NE(r.out.find("%%%mzn-stat: propagators=1\n"), std::string::npos);
 }
 
 TEST(FlatZincOutput, BadInputIsOneLineWithFileAndLine) {

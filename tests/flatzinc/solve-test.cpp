@@ -139,6 +139,13 @@ const Case cases[] = {
      [](const V& x, const V&) { return x[0] != 0 && tdiv(1, x[0]) == x[1]; }},
     {"int_pow_cube", 2, -3, 9, 0, "constraint int_pow(x1, 3, x2);",
      [](const V& x, const V&) { return x[0] * x[0] * x[0] == x[1]; }},
+    {"int_pow_negative_odd", 2, -3, 3, 0, "constraint int_pow(x1, -3, x2);",
+     [](const V& x, const V&) { return x[0] != 0 && tdiv(1, x[0] * x[0] * x[0]) == x[1]; }},
+    {"int_pow_large", 4, -3, 3, 0, "constraint int_pow(x1, 40, x2);\nconstraint int_pow(x3, 1000000001, x4);",
+     [](const V& x, const V&) {
+       // |x| >= 2 overflows: 2^40 and more lie beyond every integer variable.
+       return std::abs(x[0]) <= 1 && x[1] == std::abs(x[0]) && std::abs(x[2]) <= 1 && x[3] == x[2];
+     }},
     // Element, minimum, maximum, membership.
     {"array_int_element", 2, 0, 4, 0, "constraint array_int_element(x1, [3, 1, 2], x2);",
      [](const V& x, const V&) { return x[0] >= 1 && x[0] <= 3 && V{3, 1, 2}[static_cast<std::size_t>(x[0] - 1)] == x[1]; }},
@@ -390,6 +397,62 @@ TEST(FlatZincSolve, SharedQueensFileHasTheKernelModelsSolutions) {
   }
   EXPECT_EQ(printed, expected);
   EXPECT_EQ(last, "==========");
+}
+
+/// The solution blocks printed (text before each separator) and the last line.
+std::pair<std::multiset<std::string>, std::string> blocks(const std::string& out) {
+  std::multiset<std::string> b;
+  std::size_t start = 0;
+  for (std::size_t end; (end = out.find("----------\n", start)) != std::string::npos; start = end + 11)
+    b.insert(out.substr(start, end - start));
+  return {b, out.substr(start)};
+}
+
+TEST(FlatZincSolve, SharedFilesAgainstBruteForce) {
+  std::filesystem::path dir = std::filesystem::path(TARVANE_SOURCE_DIR) / ".." / "shared" / "data" / "flatzinc";
+  if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no " << dir;
+  auto line = [](const std::string& name, const V& v, const std::string& dims) {
+    std::string t = name + " = " + dims + "[";
+    for (std::size_t i = 0; i < v.size(); ++i) t += (i ? ", " : "") + std::to_string(v[i]);
+    return t + "]);\n";
+  };
+  // Magic squares of 1..9 whose top-left corner is the smallest corner.
+  std::multiset<std::string> magic;
+  V p{1, 2, 3, 4, 5, 6, 7, 8, 9};
+  do {
+    auto sum = [&](int a, int b, int c) {
+      return p[static_cast<std::size_t>(a)] + p[static_cast<std::size_t>(b)] + p[static_cast<std::size_t>(c)];
+    };
+    bool ok = sum(0, 1, 2) == 15 && sum(3, 4, 5) == 15 && sum(6, 7, 8) == 15 && sum(0, 3, 6) == 15 &&
+              sum(1, 4, 7) == 15 && sum(2, 5, 8) == 15 && sum(0, 4, 8) == 15 && sum(2, 4, 6) == 15 &&
+              p[0] < p[2] && p[0] < p[6] && p[0] < p[8];
+    if (ok) magic.insert("magicSum = 15;\n" + line("Magic", p, "array2d(1..3, 1..3, "));
+  } while (std::next_permutation(p.begin(), p.end()));
+  std::multiset<std::string> pairs;  // a < b over 1..3
+  for (int a = 1; a <= 3; ++a)
+    for (int b = a + 1; b <= 3; ++b) pairs.insert(line("xs", {a, b}, "array1d(1..2, "));
+  struct Case {
+    const char* file;
+    bool all;
+    std::multiset<std::string> solutions;
+    const char* last;
+  };
+  const Case cases[] = {
+      {"fznparser_magic_square.fzn", true, magic, "==========\n"},
+      {"fznparser_test-model-1.fzn", true, pairs, "==========\n"},
+      // minimize b with a < b: the optimum b = 2 forces a = 1.
+      {"fznparser_test-model-2.fzn", false, {line("xs", {1, 2}, "array1d(1..2, ")}, "==========\n"},
+      {"python-minizinc-maker_model.fzn", true, {"x = 0;\ny = 1;\n", "x = 1;\ny = 0;\n"}, "==========\n"},
+  };
+  for (const Case& c : cases) {
+    Tarvane::FlatZinc::SolveOptions o;
+    o.all = c.all;
+    std::ostringstream out, err;
+    ASSERT_EQ(Tarvane::FlatZinc::solve_file((dir / c.file).string(), o, out, err), 0) << c.file << err.str();
+    auto [printed, last] = blocks(out.str());
+    EXPECT_EQ(printed, c.solutions) << c.file;
+    EXPECT_EQ(last, c.last) << c.file;
+  }
 }
 
 }  // namespace
