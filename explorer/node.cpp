@@ -37,7 +37,7 @@ int Node::getAlternative(const NodeAllocator& na) const {
   return -1;
 }
 
-void Node::setChildren(int n, NodeAllocator& na) {
+void Node::setNumberOfChildren(int n, NodeAllocator& na) {
   int self = getIndex(na);
   if (n == 0) {
     setLeaf();

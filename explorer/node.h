@@ -143,12 +143,13 @@ public:
   int getAlternative(const NodeAllocator& na) const;
   /// The node's index (0 for the root).
   int getIndex(const NodeAllocator& na) const;
+  /// Makes n new unexpanded children (indices from the allocator) and marks
+  /// the node expanded; for an unexpanded node only.
+  void setNumberOfChildren(int n, NodeAllocator& na);
 
 protected:
   enum Tag { UNDET = 0, LEAF = 1, TWO_CHILDREN = 2, MORE_CHILDREN = 3 };
   Tag tag() const noexcept { return static_cast<Tag>(children_ & 3); }
-  /// Stores n children made by the allocator with this node as parent.
-  void setChildren(int n, NodeAllocator& na);
   /// Frees the child array of a node with more than two children.
   void disposeChildren() noexcept;
   void setLeaf() noexcept { children_ = LEAF; count_ = 0; }

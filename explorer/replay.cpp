@@ -61,12 +61,13 @@ public:
 
 void usage(std::ostream& os) {
   os << "usage: explorer-replay [-model queens|golomb] [-n N] [-nodes LIMIT] [-c_d D] [-a_d D]\n"
-        "                       [-hide-failed] [-draw FILE]\n"
+        "                       [-labels] [-hide-failed] [-draw FILE]\n"
         "  -model M      queens (depth first, default) or golomb (branch and bound)\n"
         "  -n N          board size or number of marks (default 8 for queens, 6 for golomb)\n"
         "  -nodes LIMIT  expand at most LIMIT nodes (default: the whole tree)\n"
         "  -c_d D        commit distance (default 8, -1: off)\n"
         "  -a_d D        adaptive distance (default 2, -1: off)\n"
+        "  -labels       label every branch with the brancher's text\n"
         "  -hide-failed  hide the failed subtrees before drawing\n"
         "  -draw FILE    draw the laid-out tree into FILE (.png or .pdf)\n"
         "  -help         print this text\n";
@@ -89,7 +90,7 @@ bool number_arg(const char* what, const char* text, long lo, long hi, long& valu
 int main(int argc, char* argv[]) {
   std::string model = "queens", draw;
   long n = -1, limit = -1, c_d = 8, a_d = 2;
-  bool hideFailed = false;
+  bool hideFailed = false, labels = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     bool more = i + 1 < argc;
@@ -114,6 +115,8 @@ int main(int argc, char* argv[]) {
       draw = argv[++i];
     } else if (a == "-hide-failed") {
       hideFailed = true;
+    } else if (a == "-labels") {
+      labels = true;
     } else {
       std::cerr << "explorer-replay: unknown or incomplete option '" << a << "'\n";
       usage(std::cerr);
@@ -141,6 +144,7 @@ int main(int argc, char* argv[]) {
     Sylvo::Statistics stats;
     long expanded = Sylvo::grow_depth_first(na, r, bab ? &best : nullptr, stats, static_cast<int>(c_d),
                                             static_cast<int>(a_d), limit);
+    if (labels) r->labelBranches(na, bab ? &best : nullptr, static_cast<int>(c_d), static_cast<int>(a_d));
     if (hideFailed) r->hideFailed(na);
     r->layout(na);
     Sylvo::SpaceCensus census = Sylvo::space_census(na);

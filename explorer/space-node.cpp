@@ -107,7 +107,7 @@ int SpaceNode::getNumberOfChildNodes(NodeAllocator& na, BestNode* curBest, Stati
     }
   }
   static_cast<VisualNode*>(this)->dirtyUp(na);
-  setChildren(kids, na);
+  setNumberOfChildren(kids, na);
   return kids;
 }
 
@@ -162,6 +162,7 @@ int SpaceNode::recompute(NodeAllocator& na, BestNode* curBest, int c_d, int a_d)
     SpaceNode* best;
     const Choice* choice;
   };
+  if (hasCopy()) return 0;
   std::vector<Step> path;
   path.reserve(64);
   SpaceNode* cur = this;
