@@ -4,8 +4,9 @@
 //   bench-set                 every instance below
 //   bench-set steiner N       Steiner triple system of order N
 //   bench-set golf G S W      social golfers: G groups of S players, W weeks
-//   -var none|size|afc, -val inc|exc (before the above): the golfers' branching
-//   -limit MS: stop an instance after MS milliseconds (default 60000)
+//   -var none|size|afc, -val inc|exc (before the above): the branching
+//   (defaults: Steiner none/inc, golfers afc/inc)
+//   -limit MS: stop an instance after MS milliseconds of wall time (default 60000)
 //
 // Steiner triple systems: n(n-1)/6 triples of {1..n}, any two sharing at
 // most one element (so every pair of points lies in exactly one triple);
@@ -34,8 +35,10 @@ using namespace Tarvane;
 // CPU limit of one instance in milliseconds (-limit), so that a run ends.
 unsigned long limitMs = 60000;
 
-// Branching of the golfers model, chosen on the command line.
+// Branching, chosen on the command line (-var sets both models' variable
+// selection).
 SetVarBranch golfVars = SET_VAR_AFC_MAX();
+SetVarBranch steinerVars = SET_VAR_NONE();
 SetValBranch golfVals = SET_VAL_MIN_INC();
 
 class SetModel : public Space {
@@ -69,7 +72,7 @@ SetModel* steiner(int n) {
   rel(*m, keys, IRT_LE);
   // Every point lies in (n - 1) / 2 triples.
   for (int p = 1; p <= n; ++p) linear(*m, occurs[static_cast<std::size_t>(p)], IRT_EQ, (n - 1) / 2);
-  branch(*m, SetVarArgs(m->x), SET_VAR_NONE(), SET_VAL_MIN_INC());
+  branch(*m, SetVarArgs(m->x), steinerVars, golfVals);
   return m;
 }
 
@@ -146,12 +149,12 @@ void solve(const std::string& name, SetModel* root) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Leading options: -limit MS (CPU time per instance, default 60000), and
-  // -var none|size|afc and -val inc|exc for the golfers.
+  // Leading options: -limit MS (time per instance, default 60000), and
+  // -var none|size|afc and -val inc|exc.
   while (argc >= 3 && argv[1][0] == '-') {
     const std::string o = argv[1], v = argv[2];
     if (o == "-var" && (v == "none" || v == "size" || v == "afc"))
-      golfVars = v == "none" ? SET_VAR_NONE() : v == "size" ? SET_VAR_SIZE_MIN() : SET_VAR_AFC_MAX();
+      golfVars = steinerVars = v == "none" ? SET_VAR_NONE() : v == "size" ? SET_VAR_SIZE_MIN() : SET_VAR_AFC_MAX();
     else if (o == "-limit" && std::atol(v.c_str()) > 0)
       limitMs = static_cast<unsigned long>(std::atol(v.c_str()));
     else if (o == "-val" && (v == "inc" || v == "exc"))

@@ -150,11 +150,65 @@ inline int negate(SetRelType r) noexcept {
   }
 }
 
-/// Whether r has a pruning propagator.
-inline bool prunes(SetRelType r) noexcept { return r <= SRT_CMPL && r != SRT_NQ; }
+/// x <= y (strict: x < y) in the set order: the sets' ascending element
+/// lists compared lexicographically. Prunes on the smallest elements: a
+/// non-empty x needs a non-empty y whose smallest element is not below x's
+/// smallest possible element; an empty y forces x empty. Decides the
+/// relation once both are assigned.
+template <class View0, class View1>
+class Lex : public MixBinaryPropagator<View0, PC_SET_ANY, View1, PC_SET_ANY> {
+  using Base = MixBinaryPropagator<View0, PC_SET_ANY, View1, PC_SET_ANY>;
+  using Base::x0;
+  using Base::x1;
 
-/// Posts x r y with a pruning propagator where one exists (=, subset,
-/// superset, disjoint, complement); false when r has none.
+public:
+  Lex(Home home, View0 a, View1 b, bool strict) : Base(home, a, b), strict_(strict) {}
+  Lex(Space& home, Lex& p) : Base(home, p), strict_(p.strict_) {}
+  Actor* copy(Space& home) override { return new (home) Lex(home, *this); }
+  ExecStatus propagate(Space& home, const ModEventDelta&) override {
+    bool changed;
+    do {
+      changed = false;
+      Region r;
+      if (x0.assigned() && x1.assigned()) {
+        const int c = compare(x0.glb(r), x1.glb(r));
+        return (strict_ ? c < 0 : c <= 0) ? home.ES_SUBSUMED(*this) : ES_FAILED;
+      }
+      if (x0.cardMax() == 0) {
+        // The empty set comes first.
+        if (strict_) TARVANE_SET_TELL(x1.cardMin(home, 1), changed);
+        return home.ES_SUBSUMED(*this);
+      }
+      if (x1.cardMax() == 0) {
+        if (strict_) return ES_FAILED;
+        TARVANE_SET_TELL(x0.cardMax(home, 0), changed);
+        return home.ES_SUBSUMED(*this);
+      }
+      if (x0.cardMin() > 0) {
+        TARVANE_SET_TELL(x1.cardMin(home, 1), changed);
+        const Ranges l = x0.lub(r);
+        if (l.min() > Limits::min) TARVANE_SET_TELL(x1.exclude(home, Limits::min, l.min() - 1), changed);
+        // x's smallest element is below y's: decided.
+        const Ranges g = x0.glb(r), ly = x1.lub(r);
+        if (!g.empty() && !ly.empty() && x1.cardMin() > 0 && g.min() < ly.min()) return home.ES_SUBSUMED(*this);
+      }
+    } while (changed);
+    return ES_FIX;
+  }
+  static ExecStatus post(Home home, View0 a, View1 b, bool strict) {
+    (void)new (home) Lex(home, a, b, strict);
+    return ES_OK;
+  }
+
+private:
+  bool strict_;
+};
+
+/// Whether r has a pruning propagator.
+inline bool prunes(SetRelType r) noexcept { return r != SRT_NQ; }
+
+/// Posts x r y with a pruning propagator where one exists (every relation
+/// but !=); false when r has none.
 template <class View0, class View1>
 bool post_pruning(Home home, View0 x, SetRelType r, View1 y, ExecStatus& es) {
   switch (r) {
@@ -163,6 +217,10 @@ bool post_pruning(Home home, View0 x, SetRelType r, View1 y, ExecStatus& es) {
     case SRT_SUP: es = Subset<View1, View0>::post(home, y, x); return true;
     case SRT_DISJ: es = Subset<View0, ComplementView<View1>>::post(home, x, ComplementView<View1>(y)); return true;
     case SRT_CMPL: es = Eq<View0, ComplementView<View1>>::post(home, x, ComplementView<View1>(y)); return true;
+    case SRT_LQ: es = Lex<View0, View1>::post(home, x, y, false); return true;
+    case SRT_LE: es = Lex<View0, View1>::post(home, x, y, true); return true;
+    case SRT_GQ: es = Lex<View1, View0>::post(home, y, x, false); return true;
+    case SRT_GR: es = Lex<View1, View0>::post(home, y, x, true); return true;
     default: return false;
   }
 }

@@ -32,6 +32,22 @@ public:
   void post(Space& home, SetVarArray& x, IntVarArray& y) override { element(home, c, y[0], x[0]); }
 };
 
+/// z = a[y0 + 2 * y1] over a 2 x 2 matrix of set variables.
+class ElementMatrix : public SetTest {
+public:
+  ElementMatrix() : SetTest("Element::Matrix", 2, IntSet(0, 1), false, 2) {}
+  bool is_solution(const SetAssignment& a) const override {
+    const int k = a.ints(0) + 2 * a.ints(1);
+    const IntSet cell[4] = {IntSet{0}, IntSet(), a[0], IntSet{0, 1}};
+    return same(cell[k], a[1]);
+  }
+  void post(Space& home, SetVarArray& x, IntVarArray& y) override {
+    SetVarArgs m{SetVar(home, IntSet{0}, IntSet{0}), SetVar(home, IntSet(), IntSet()), x[0],
+                 SetVar(home, IntSet{0, 1}, IntSet{0, 1})};
+    element(home, m, y[0], 2, y[1], 2, x[1]);
+  }
+};
+
 /// z = op over x_k for k in y.
 class ElementOp : public SetTest {
 public:
@@ -246,6 +262,7 @@ struct Families {
   Families() {
     new ElementVar();
     new ElementConst();
+    new ElementMatrix();
     for (SetOpType op : {SOT_UNION, SOT_DUNION, SOT_INTER}) new ElementOp(op);
     new ChannelBool();
     new ChannelInt();
