@@ -73,7 +73,7 @@ int main(int argc, char* argv[]) {
     if (sz.nodes == 1000000) {
       // Re-layout after expanding one more node, many times over.
       std::vector<double> times;
-      for (int i = 0; i < 200; ++i) {
+      for (int i = 0; i < 1000; ++i) {
         Sylvo::VisualNode* n = next_open(na, root);
         if (n == nullptr) break;
         n->getNumberOfChildNodes(na, nullptr, stats, 8, 2);
@@ -83,8 +83,11 @@ int main(int argc, char* argv[]) {
       }
       std::sort(times.begin(), times.end());
       if (!times.empty())
-        std::printf("re-layout after one expansion in a %d-node tree: median %.1f us, max %.1f us over %zu\n",
-                    na.size(), 1e6 * times[times.size() / 2], 1e6 * times.back(), times.size());
+        std::printf(
+            "re-layout after one expansion in a %d-node tree: median %.1f us, 99th percentile %.1f us, max %.1f us "
+            "over %zu\n",
+            na.size(), 1e6 * times[times.size() / 2], 1e6 * times[times.size() * 99 / 100], 1e6 * times.back(),
+            times.size());
     }
   }
   std::printf("(shape bytes count the records' sizes, without the allocator's own overhead; clones and\n"

@@ -170,6 +170,26 @@ TEST_F(Drawing, PathEdgesAreRedAndClippedSubtreesAreSkipped) {
   }
 }
 
+TEST_F(Drawing, CopiesAreShownOnRequest) {
+  NodeAllocator na;
+  VisualNode* root = na[na.allocate(new Fan(3, 2))];
+  Statistics stats;
+  expand(na, root, stats);
+  VisualNode* a = root->getChild(na, 0);
+  expand(na, a, stats);
+  root->layout(na);
+  ASSERT_TRUE(root->hasStoredClone());
+  ASSERT_TRUE(a->hasWorkingSpace());
+  QImage plain = Sylvo::draw_tree_image(root, na, nullptr, 1, false);
+  QImage copies = Sylvo::draw_tree_image(root, na, nullptr, 1, true);
+  // A stored clone: dark red dot in the upper right; a working space: dark
+  // yellow dot in the lower right; nothing without the flag.
+  EXPECT_TRUE(same(pixel(copies, root, 5, 5), QColor(Qt::darkRed)));
+  EXPECT_TRUE(same(pixel(copies, root, x_of(na, a) + 5, top(na, a) + 15), QColor(Qt::darkYellow)));
+  EXPECT_TRUE(same(pixel(plain, root, 5, 5), Colours::blue));
+  EXPECT_TRUE(same(pixel(plain, root, x_of(na, a) + 5, top(na, a) + 15), Colours::blue));
+}
+
 TEST(Replay, PrintsFiguresAndDrawsFiles) {
   const std::string png = ::testing::TempDir() + "explorer-replay-test.png";
   const std::string pdf = ::testing::TempDir() + "explorer-replay-test.pdf";

@@ -79,7 +79,8 @@ TEST_P(QueensExpansion, MatchesKernelDepthFirstSearch) {
   std::vector<std::vector<int>> expected;
   Search::Statistics ks;
   {
-    DFS<Queens> e(new Queens(qc.n, vars, INT_VAL_MIN()));
+    Queens model(qc.n, vars, INT_VAL_MIN());  // the engine searches a clone of it
+    DFS<Queens> e(&model);
     while (Queens* s = e.next()) {
       expected.push_back(s->values());
       delete s;
@@ -110,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Boards, QueensExpansion,
 // space is recomputed), and the last one has the kernel's optimum.
 TEST(BranchAndBoundExpansion, FindsKernelOptimumWithImprovingSolutions) {
   for (int marks : {5, 6}) {
-    std::unique_ptr<Ruler> optimum(bab(new Ruler(marks)));
+    Ruler model(marks);
+    std::unique_ptr<Ruler> optimum(bab(&model));
     ASSERT_NE(optimum, nullptr);
     for (int c_d : Distances)
       for (int a_d : Distances) {

@@ -191,6 +191,29 @@ TEST(Hiding, HideFailedHidesClosedSubtreesWithoutSolutions) {
   EXPECT_EQ(snapshot(na, root), before);
 }
 
+TEST(Hiding, HideFailedOnlyDirtyLooksBelowDirtyNodesOnly) {
+  using KernelTestModels::Queens;
+  NodeAllocator na;
+  VisualNode* root = na[na.allocate(new Queens(6, INT_VAR_NONE(), INT_VAL_MIN()))];
+  Statistics stats;
+  Sylvo::grow_depth_first(na, root, nullptr, stats, 8, 2);
+  root->layout(na);
+  VisualNode* failedSubtree = root->getChild(na, 0);  // q[0] = 0 has no solution
+  ASSERT_FALSE(failedSubtree->hasSolvedChildren());
+  // Nothing is dirty after layout: the walk does not enter the root.
+  root->hideFailed(na, true);
+  for (VisualNode* n : preorder(na, root)) EXPECT_FALSE(n->isHidden());
+  // A change below the root makes the path to it dirty: only the part of
+  // the tree below dirty nodes is looked at.
+  VisualNode* deep = failedSubtree->getChild(na, 1);
+  deep->dirtyUp(na);
+  root->hideFailed(na, true);
+  EXPECT_TRUE(failedSubtree->isHidden());
+  int hidden = 0;
+  for (VisualNode* n : preorder(na, root)) hidden += n->isHidden() ? 1 : 0;
+  EXPECT_EQ(hidden, 1);
+}
+
 TEST(Hiding, HideFailedOnAFailedTreeHidesItsRoot) {
   NodeAllocator na;
   VisualNode* root = na[na.allocate(new Fan(3, 2, false))];
