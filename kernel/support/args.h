@@ -37,6 +37,13 @@ public:
   }
   /// n elements copied from a.
   ArgArray(int n, const T* a) : ArgArray() { append(a, n); }
+  /// n copies of value, for arrays of numbers. Without it IntArgs(n, 0)
+  /// would take the literal 0 as a null pointer and copy n elements from it.
+  template <class U, std::enable_if_t<std::is_arithmetic_v<T> && std::is_arithmetic_v<U>, int> = 0>
+  ArgArray(int n, U value) : ArgArray() {
+    reserve(n);
+    for (; size_ < n; ++size_) new (data_ + size_) T(static_cast<T>(value));
+  }
   ArgArray(std::initializer_list<T> values) : ArgArray() {
     append(values.begin(), static_cast<int>(values.size()));
   }

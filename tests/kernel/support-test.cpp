@@ -26,6 +26,13 @@ TEST(ArgArray, ConstructionForms) {
   EXPECT_EQ(IntArgs(5).size(), 5);
   EXPECT_EQ(IntArgs({4, 5, 6})[2], 6);
   EXPECT_EQ(IntArgs::create(4, 10, -2), IntArgs({10, 8, 6, 4}));
+  // A count and a number fill with copies; the literal 0 is a value, not a
+  // null pointer to copy from.
+  EXPECT_EQ(IntArgs(3, 0), IntArgs({0, 0, 0}));
+  EXPECT_EQ(IntArgs(2, 7), IntArgs({7, 7}));
+  EXPECT_EQ(DoubleArgs(2, 0)[1], 0.0);
+  const int source[] = {3, 1};
+  EXPECT_EQ(IntArgs(2, source), IntArgs({3, 1}));
   DoubleArgs d({1.5, 2.5});
   double sum = 0;
   for (double x : d) sum += x;
