@@ -21,9 +21,19 @@ void same_length(int a, int b, const char* what) {
   if (a != b) throw Error("Registry", std::string(what) + " differ in length");
 }
 
+/// Domain consistency builds a graph over every value of every domain; on
+/// domains wider than this in total it would not finish, so the annotation
+/// (a hint) is answered with bounds consistency there.
+constexpr unsigned long long maxMatchingValues = 1ULL << 20;
+
 void p_all_different(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
   arity(ce, 1);
-  distinct(s, s.arg2intvarargs(ce[0]), ann2ipl(ann));
+  IntVarArgs x = s.arg2intvarargs(ce[0]);
+  IntPropLevel ipl = ann2ipl(ann);
+  unsigned long long values = 0;
+  for (const IntVar& v : x) values += v.size();
+  if (ipl == IPL_DOM && values > maxMatchingValues) ipl = IPL_BND;
+  distinct(s, x, ipl);
 }
 
 void p_table_int(FlatZincSpace& s, const ConExpr& ce, Node* ann) {

@@ -1,6 +1,8 @@
 // The solver's output, exactly: solutions, separators and status lines for
 // each combination of problem kind and options, statistics, and the one-line
 // diagnostics for bad input.
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "tests/flatzinc/fzn-text.h"
@@ -184,6 +186,29 @@ TEST(FlatZincOutput, BadInputIsOneLineWithFileAndLine) {
   std::ostringstream out, err;
   EXPECT_EQ(Tarvane::FlatZinc::solve_file("/nonexistent/m.fzn", {}, out, err), 1);
   EXPECT_EQ(err.str(), "/nonexistent/m.fzn: error: cannot read '/nonexistent/m.fzn'\n");
+}
+
+TEST(FlatZincOutput, FuzzFindingsSolveOrFailCleanly) {
+  // Inputs the fuzzer found: each must end with a solution or status line,
+  // or with one error line and exit 1.
+  std::filesystem::path dir = std::filesystem::path(TARVANE_SOURCE_DIR) / "tests" / "flatzinc" / "fuzz-regressions";
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    ++files;
+    std::ostringstream out, err;
+    SolveOptions o;
+    o.timeLimitMs = 10000;
+    int code = Tarvane::FlatZinc::solve_file(e.path().string(), o, out, err);
+    if (code == 0) {
+      std::string s = out.str();
+      EXPECT_TRUE(s.ends_with("----------\n") || s.ends_with("=====\n")) << e.path() << "\n" << s;
+    } else {
+      EXPECT_EQ(code, 1) << e.path();
+      EXPECT_EQ(FznTest::count(err.str(), "\n"), 1) << e.path() << "\n" << err.str();
+      EXPECT_NE(err.str().find(": error: "), std::string::npos) << err.str();
+    }
+  }
+  EXPECT_GT(files, 0);
 }
 
 TEST(FlatZincOutput, UnknownSearchAnnotationsWarnAndAreIgnored) {
