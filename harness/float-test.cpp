@@ -8,6 +8,8 @@
 // iteration with a report in Test::olog.
 #include <memory>
 
+#include "harness/checker.h"
+
 #include "harness/float.h"
 
 namespace Test::Float {
@@ -16,36 +18,7 @@ using namespace Tarvane;
 
 namespace {
 
-/// The checks of one block. Every check logs its name before evaluating its
-/// condition (the condition itself may propagate and log).
-class Checker {
-public:
-  Checker(const Assignment& a, const char* block, bool clear = true) : a_(a), block_(block) {
-    if (opt.log && clear) {
-      olog.str("");
-      olog.clear();
-      olog << ind(2) << "Testing: " << block << std::endl;
-    }
-  }
-  bool fail(const char* problem) const {
-    if (opt.log) {
-      olog << "FAILURE" << std::endl
-           << ind(1) << "Test:       " << block_ << std::endl
-           << ind(1) << "Problem:    " << problem << std::endl;
-      if (a_.has_more()) olog << ind(1) << "Assignment: " << a_ << std::endl;
-    }
-    return false;
-  }
-  template <class F>
-  bool check(const char* name, F problem) const {
-    if (opt.log) olog << ind(3) << "Check: " << name << std::endl;
-    return problem() ? fail(name) : true;
-  }
-
-private:
-  const Assignment& a_;
-  const char* block_;
-};
+using Checker = BlockChecker<Assignment>;
 
 using Owned = std::unique_ptr<TestSpace>;
 

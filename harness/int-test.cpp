@@ -6,6 +6,8 @@
 // The first failed check ends the iteration with a report in Test::olog.
 #include <memory>
 
+#include "harness/checker.h"
+
 #include "harness/int.h"
 
 namespace Test::Int {
@@ -14,38 +16,7 @@ using namespace Tarvane;
 
 namespace {
 
-/// The checks of one block. Every check logs its name before evaluating its
-/// condition (the condition itself may propagate and log).
-class Checker {
-public:
-  Checker(const Assignment& a, const char* block) : a_(a), block_(block) {
-    if (opt.log) {
-      olog.str("");
-      olog.clear();
-      olog << ind(2) << "Testing: " << block << std::endl;
-    }
-  }
-  /// Reports a failed check; always false.
-  bool fail(const char* problem) const {
-    if (opt.log) {
-      olog << "FAILURE" << std::endl
-           << ind(1) << "Test:       " << block_ << std::endl
-           << ind(1) << "Problem:    " << problem << std::endl;
-      if (a_.has_more()) olog << ind(1) << "Assignment: " << a_ << std::endl;
-    }
-    return false;
-  }
-  /// Passes when problem() is false.
-  template <class F>
-  bool check(const char* name, F problem) const {
-    if (opt.log) olog << ind(3) << "Check: " << name << std::endl;
-    return problem() ? fail(name) : true;
-  }
-
-private:
-  const Assignment& a_;
-  const char* block_;
-};
+using Checker = BlockChecker<Assignment>;
 
 bool plain_checks(const Checker& c, TestSpace& t, bool sol) {
   if (sol)

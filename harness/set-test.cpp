@@ -2,6 +2,8 @@
 // subsets and values, the plain and reified blocks of checks.
 #include <memory>
 
+#include "harness/checker.h"
+
 #include "harness/set.h"
 
 namespace Test::Set {
@@ -10,36 +12,7 @@ using namespace Tarvane;
 
 namespace {
 
-/// The checks of one block (as in the integer harness): every check logs
-/// its name before evaluating its condition.
-class Checker {
-public:
-  Checker(const SetAssignment& a, const char* block) : a_(a), block_(block) {
-    if (opt.log) {
-      olog.str("");
-      olog.clear();
-      olog << ind(2) << "Testing: " << block << std::endl;
-    }
-  }
-  bool fail(const char* problem) const {
-    if (opt.log) {
-      olog << "FAILURE" << std::endl
-           << ind(1) << "Test:       " << block_ << std::endl
-           << ind(1) << "Problem:    " << problem << std::endl;
-      if (a_.has_more()) olog << ind(1) << "Assignment: " << a_ << std::endl;
-    }
-    return false;
-  }
-  template <class F>
-  bool check(const char* name, F problem) const {
-    if (opt.log) olog << ind(3) << "Check: " << name << std::endl;
-    return problem() ? fail(name) : true;
-  }
-
-private:
-  const SetAssignment& a_;
-  const char* block_;
-};
+using Checker = BlockChecker<SetAssignment>;
 
 using Owned = std::unique_ptr<SetTestSpace>;
 
