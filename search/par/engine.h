@@ -1,37 +1,54 @@
 // The work-stealing engine behind parallel depth-first and branch-and-bound
 // search.
 //
-// Each worker thread owns a stack of open nodes. An entry of the stack is a
-// node that has been expanded (its space, its choice, the next alternative to
-// explore); taking work from an entry means cloning its space and committing
-// the next alternative, or, for the last alternative, taking the space itself.
-// The owner takes from the top of its stack (depth first); an idle worker
-// steals from the bottom of another worker's stack, so that it receives the
-// alternative closest to the root, which is likely the largest piece of work.
-// Every node is processed exactly once, so every solution is found exactly
-// once whatever the interleaving.
+// Each worker thread owns a work-stealing deque of open nodes (deque.h). When
+// a worker expands a node with k alternatives it clones the node k - 1 times,
+// commits alternatives 1 .. k-1 on the clones and pushes them (the last
+// alternative lowest, so alternative 1 is on top), then carries on with
+// alternative 0 committed on the node itself: the same k - 1 clones per node
+// as taking alternatives one by one, but made by the owner alone, so cloning
+// (which writes into the source space) needs no lock. The owner pushes and
+// pops at the bottom of its deque without a lock (depth first); an idle
+// worker steals the top entry of another deque, the open node closest to the
+// root, which is likely the largest piece of work. Each entry is taken by
+// exactly one thread, so every node is processed once and every solution is
+// found once whatever the interleaving.
 //
-// Termination: `pending_` counts the entries of all stacks plus the nodes
-// being processed. Work is handed out before the entry it came from can go, so
-// the count reaches zero only when the whole tree has been explored.
+// Termination: `pending_` counts the entries of all deques, the nodes being
+// processed and the solutions held in workers' delivery batches. An
+// expansion adds its k - 1 new entries before pushing them, so the count
+// reaches zero only when the whole tree has been explored and delivered.
 //
 // Worker control: the engine attaches to the control of its options (or to a
 // private one when that control is disengaged) with one slot per thread.
-// Worker i works only while i is below the requested count; otherwise it parks
-// in WorkerControlAccess::wait on its slot, leaving its stack to be stolen by
-// the working threads. The same slot wakes an idle worker when new work
-// appears, and every request change signals all slots, so parked workers
-// re-read the request. While the engine has caught up with a request that
-// admits every slot, the fast-admission flag lets workers skip the check.
+// Worker i works only while i is below the requested count; otherwise it
+// pushes the node it holds onto its deque and parks in
+// WorkerControlAccess::wait on its slot, leaving its deque to be stolen by the
+// working threads. The same slot wakes an idle worker when new work appears
+// (a worker that pushes looks at the idle count first, one atomic load, and
+// signals only when someone is idle), and every request change signals all
+// slots, so parked workers re-read the request. While the engine has caught
+// up with a request that admits every slot, the fast-admission flag lets
+// workers skip the check.
 //
 // Branch and bound: the best solution so far is shared (reference-counted, so
 // that a worker can keep reading the one it constrains with after another
 // worker has replaced it). Every node carries the version of the best solution
-// it has been constrained with; a node taken from an older entry is
-// constrained again before propagation. A solution found under an outdated
+// it has been constrained with; before propagation a worker compares it with
+// the current version (one atomic load, no lock) and constrains the node
+// again only when a better solution has appeared since. A solution found under an outdated
 // bound is constrained with the current best and propagated once more before
 // it may count as an improvement, so solutions are reported in strictly
 // improving order and the last one is optimal.
+//
+// Delivery: depth-first solutions collect in a batch per worker and reach the
+// shared queue a batch at a time; the consumer takes the whole queue in one
+// lock and hands it out without locking. A consumer that finds nothing sleeps
+// on a condition variable (for one millisecond, then until a batch arrives);
+// after the millisecond it raises a flag that makes workers hand over what
+// they hold at once, which bounds the delay of a first solution without a
+// pair of context switches per solution. Branch-and-bound improvements are
+// handed over one by one (they are few).
 //
 // The engine is a template over a tree policy so that the same machinery runs
 // on kernel spaces (search/par/parallel.h) and on small synthetic trees in the
@@ -60,6 +77,7 @@
 #include <thread>
 #include <vector>
 
+#include "search/par/deque.h"
 #include "search/worker-control.h"
 
 namespace Tarvane::Search::Par {
@@ -116,19 +134,10 @@ public:
   static constexpr std::size_t queueLimit = 1024;
 
 private:
-  struct Entry {
-    Node* node;
-    const Choice* choice;  // null: the node itself is the one piece of work
-    unsigned int next;
-    unsigned int alternatives;
-    unsigned long long version;  // best-solution version node is constrained with
-    unsigned long long depth;
-  };
-
-  /// A node handed to a worker together with what it knows about it.
+  /// An open node with what its worker knows about it.
   struct Work {
     Node* node = nullptr;
-    unsigned long long version = 0;
+    unsigned long long version = 0;  // best-solution version node is constrained with
     unsigned long long depth = 0;
   };
 
@@ -145,10 +154,11 @@ private:
   };
 
   struct alignas(64) Worker {
-    std::mutex m;
-    std::deque<Entry> stack;
+    WorkDeque<Work> deque;
     std::atomic<bool> idle{false};
     Counter propagate, node, fail, solutions, steals, depth;
+    // Depth-first solutions not yet handed to the shared queue.
+    std::vector<Node*> batch;
     // Admission cache: the generation the last decision was made for.
     unsigned long long seen = ~0ull;
     bool admitted = true;
@@ -157,18 +167,21 @@ private:
   void run(unsigned int i);
   void explore(unsigned int i, Work& work);
   void abandon(std::exception_ptr e);
+  void halt();
   bool admitted(Worker& w, unsigned int i);
-  bool takeOwn(Worker& w, Work& work);
+  /// Takes work from another deque; false when all looked empty.
   bool steal(unsigned int i, Work& work);
-  /// Hands out the next alternative of e (the caller holds the entry owner's
-  /// mutex); true when e is used up and must be removed by the caller.
-  bool hand(Entry& e, Work& work);
+  void push(Worker& w, Work& work);
   void expand(Worker& w, Work& work);
   void solution(Worker& w, Work& work);
+  /// Hands w's batch to the shared queue.
+  void flush(Worker& w);
+  /// Counts n finished units of work; the last one ends the search.
+  void release(long long n);
   void finished();
   void wakeIdle(unsigned int self);
   void joinAll();
-  void discard(Entry& e);
+  void disposeAll();
 
   WorkerControl ctl_;
   bool bab_;
@@ -178,25 +191,31 @@ private:
   std::vector<std::thread> threads_;
   const std::atomic<bool>* fast_ = nullptr;
 
-  std::atomic<long long> pending_{1};
-  std::atomic<unsigned int> nIdle_{0};
+  alignas(64) std::atomic<long long> pending_{1};
+  alignas(64) std::atomic<unsigned int> nIdle_{0};
   std::atomic<bool> done_{false};
   std::atomic<bool> quit_{false};
   std::atomic<bool> stopped_{false};
+  std::atomic<bool> hungry_{false};  // the consumer waits: hand over batches at once
+  std::atomic<unsigned long long> versionSeen_{0};
 
   // Solutions waiting for next(), and the shared best for branch and bound.
-  std::mutex m_;
+  alignas(64) std::mutex m_;
   std::condition_variable cv_;
-  std::deque<Node*> solutions_;
+  std::vector<Node*> queue_;
   bool consumerWaiting_ = false;
   static constexpr std::size_t kBatch = 64;
-  std::condition_variable room_;  // signalled when the queue has room again
-  unsigned int producersWaiting_ = 0;
+  std::condition_variable room_;  // signalled when the consumer caught up
+  std::atomic<unsigned int> producersWaiting_{0};
+  // Solutions found and not yet returned by next() (batches, queue, local_).
+  std::atomic<std::size_t> outstanding_{0};
   std::exception_ptr error_;
   std::shared_ptr<Node> best_;
   unsigned long long version_ = 0;  // under m_
-  std::atomic<unsigned long long> versionSeen_{0};
   bool joined_ = false;
+  // Consumer side: the last batch taken from queue_, handed out from pos_.
+  std::vector<Node*> local_;
+  std::size_t pos_ = 0;
 };
 
 // ---- implementation ----
@@ -219,7 +238,7 @@ WorkStealingEngine<Tree>::WorkStealingEngine(Node* root, unsigned int threads, c
   bool rooted = false;
   try {
     workers_.reset(new Worker[n_]);
-    workers_[0].stack.push_back(Entry{root, nullptr, 0, 1, 0, 0});
+    workers_[0].deque.push(new Work{root, 0, 1});  // the root counts as depth 1
     rooted = true;
     threads_.reserve(n_);
     for (unsigned int i = 0; i < n_; ++i) threads_.emplace_back([this, i] { run(i); });
@@ -228,9 +247,7 @@ WorkStealingEngine<Tree>::WorkStealingEngine(Node* root, unsigned int threads, c
     // already started, free the control and whatever they left behind.
     joinAll();
     if (!rooted) Tree::dispose(root);
-    for (unsigned int i = 0; workers_ && i < n_; ++i)
-      for (Entry& e : workers_[i].stack) discard(e);
-    for (Node* s : solutions_) Tree::dispose(s);
+    disposeAll();
     throw;
   }
 }
@@ -238,15 +255,24 @@ WorkStealingEngine<Tree>::WorkStealingEngine(Node* root, unsigned int threads, c
 template <class Tree>
 WorkStealingEngine<Tree>::~WorkStealingEngine() {
   joinAll();
-  for (unsigned int i = 0; i < n_; ++i)
-    for (Entry& e : workers_[i].stack) discard(e);
-  for (Node* s : solutions_) Tree::dispose(s);
+  disposeAll();
 }
 
 template <class Tree>
-void WorkStealingEngine<Tree>::discard(Entry& e) {
-  if (e.choice != nullptr) Tree::dispose(e.choice);
-  Tree::dispose(e.node);
+void WorkStealingEngine<Tree>::disposeAll() {
+  for (unsigned int i = 0; workers_ && i < n_; ++i) {
+    workers_[i].deque.drain([](Work* w) {
+      Tree::dispose(w->node);
+      delete w;
+    });
+    for (Node* s : workers_[i].batch) Tree::dispose(s);
+    workers_[i].batch.clear();
+  }
+  for (Node* s : queue_) Tree::dispose(s);
+  queue_.clear();
+  for (std::size_t k = pos_; k < local_.size(); ++k) Tree::dispose(local_[k]);
+  local_.clear();
+  pos_ = 0;
 }
 
 template <class Tree>
@@ -265,39 +291,57 @@ void WorkStealingEngine<Tree>::joinAll() {
 
 template <class Tree>
 typename WorkStealingEngine<Tree>::Node* WorkStealingEngine<Tree>::next() {
-  {
+  for (;;) {
+    if (pos_ < local_.size()) {
+      Node* s = local_[pos_++];
+      if (pos_ == local_.size()) {
+        local_.clear();
+        pos_ = 0;
+      }
+      std::size_t left = outstanding_.fetch_sub(1, std::memory_order_seq_cst) - 1;
+      if (producersWaiting_.load(std::memory_order_seq_cst) != 0 && left < queueLimit / 2) {
+        std::lock_guard<std::mutex> lock(m_);
+        room_.notify_all();
+      }
+      return s;
+    }
     std::unique_lock<std::mutex> lock(m_);
-    // Waking the consumer for every single solution would cost a pair of
-    // context switches per solution; workers wake it only for a batch, and
-    // it looks by itself every millisecond, which bounds the delay of the
-    // first solution.
+    // Wait a millisecond for a full batch, then ask the workers for whatever
+    // they hold and sleep until it comes.
     consumerWaiting_ = true;
-    while (solutions_.empty() && !done_.load(std::memory_order_acquire) &&
-           !stopped_.load(std::memory_order_acquire) && !error_)
-      cv_.wait_for(lock, std::chrono::milliseconds(1));
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
+    while (queue_.empty() && !done_.load(std::memory_order_acquire) && !stopped_.load(std::memory_order_acquire) &&
+           !error_) {
+      if (hungry_.load(std::memory_order_relaxed)) {
+        cv_.wait(lock);
+      } else if (cv_.wait_until(lock, until) == std::cv_status::timeout) {
+        hungry_.store(true, std::memory_order_seq_cst);
+      }
+    }
     consumerWaiting_ = false;
+    hungry_.store(false, std::memory_order_relaxed);
     if (error_) {
       std::exception_ptr e = error_;
       error_ = nullptr;
       lock.unlock();
       joinAll();
-      // The search ended in the error: solutions other workers queued before
+      // The search ended in the error: solutions other workers found before
       // they stopped belong to an abandoned search and are not handed out.
-      lock.lock();
-      for (Node* s : solutions_) Tree::dispose(s);
-      solutions_.clear();
-      lock.unlock();
+      disposeAll();
+      outstanding_.store(0, std::memory_order_relaxed);
       std::rethrow_exception(e);
     }
-    if (!solutions_.empty()) {
-      Node* s = solutions_.front();
-      solutions_.pop_front();
-      if (producersWaiting_ != 0 && solutions_.size() < queueLimit / 2) room_.notify_all();
-      return s;
+    if (queue_.empty()) {
+      // Done or stopped: once the workers are gone, what they delivered on
+      // the way out is still handed out.
+      lock.unlock();
+      joinAll();
+      lock.lock();
+      if (queue_.empty()) return nullptr;
     }
+    local_.swap(queue_);
+    pos_ = 0;
   }
-  joinAll();
-  return nullptr;
 }
 
 template <class Tree>
@@ -331,46 +375,24 @@ bool WorkStealingEngine<Tree>::admitted(Worker& w, unsigned int i) {
 }
 
 template <class Tree>
-bool WorkStealingEngine<Tree>::hand(Entry& e, Work& work) {
-  unsigned int a = e.next++;
-  bool last = e.next == e.alternatives;
-  if (e.choice == nullptr) {
-    work.node = e.node;
-  } else if (last) {
-    work.node = e.node;
-    Tree::commit(*work.node, *e.choice, a);
-    Tree::dispose(e.choice);
-  } else {
-    work.node = Tree::clone(*e.node);
-    Tree::commit(*work.node, *e.choice, a);
-  }
-  work.version = e.version;
-  work.depth = e.depth + 1;
-  // The entry stays counted until removed: a new node adds one, a last
-  // alternative turns the entry into the node.
-  if (!last) pending_.fetch_add(1, std::memory_order_acq_rel);
-  return last;
-}
-
-template <class Tree>
-bool WorkStealingEngine<Tree>::takeOwn(Worker& w, Work& work) {
-  std::lock_guard<std::mutex> lock(w.m);
-  if (w.stack.empty()) return false;
-  if (hand(w.stack.back(), work)) w.stack.pop_back();
-  return true;
-}
-
-template <class Tree>
 bool WorkStealingEngine<Tree>::steal(unsigned int i, Work& work) {
-  for (unsigned int k = 1; k < n_; ++k) {
-    Worker& v = workers_[(i + k) % n_];
-    std::lock_guard<std::mutex> lock(v.m);
-    if (v.stack.empty()) continue;
-    if (hand(v.stack.front(), work)) v.stack.pop_front();
-    workers_[i].steals.add();
-    return true;
+  for (;;) {
+    bool lost = false;
+    for (unsigned int k = 1; k < n_; ++k) {
+      Worker& v = workers_[(i + k) % n_];
+      Work* x = nullptr;
+      typename WorkDeque<Work>::Steal r = v.deque.steal(x);
+      if (r == WorkDeque<Work>::Steal::Taken) {
+        work = *x;
+        delete x;
+        workers_[i].steals.add();
+        return true;
+      }
+      if (r == WorkDeque<Work>::Steal::Lost) lost = true;
+    }
+    // A lost race means another thread took an entry; more may be left.
+    if (!lost) return false;
   }
-  return false;
 }
 
 template <class Tree>
@@ -396,16 +418,54 @@ void WorkStealingEngine<Tree>::finished() {
 }
 
 template <class Tree>
-void WorkStealingEngine<Tree>::expand(Worker& w, Work& work) {
-  const Choice* c = Tree::choice(*work.node);
-  unsigned int alts = Tree::alternatives(*c);
-  {
-    std::lock_guard<std::mutex> lock(w.m);
-    w.stack.push_back(Entry{work.node, c, 0, alts, work.version, work.depth});
-  }
-  // The node became an entry: the pending count is unchanged.
+void WorkStealingEngine<Tree>::release(long long n) {
+  if (n != 0 && pending_.fetch_sub(n, std::memory_order_acq_rel) == n) finished();
+}
+
+template <class Tree>
+void WorkStealingEngine<Tree>::push(Worker& w, Work& work) {
+  w.deque.push(new Work(work));
   work.node = nullptr;
   wakeIdle(static_cast<unsigned int>(&w - workers_.get()));
+}
+
+template <class Tree>
+void WorkStealingEngine<Tree>::expand(Worker& w, Work& work) {
+  std::unique_ptr<const Choice, void (*)(const Choice*)> c(Tree::choice(*work.node),
+                                                           [](const Choice* x) { Tree::dispose(x); });
+  unsigned int alts = Tree::alternatives(*c);
+  if (alts > 1) {
+    // Counted before the entries can be stolen and finished.
+    pending_.fetch_add(alts - 1, std::memory_order_acq_rel);
+    for (unsigned int a = alts - 1; a >= 1; --a) {
+      Work* x = new Work{nullptr, work.version, work.depth + 1};
+      try {
+        x->node = Tree::clone(*work.node);
+        Tree::commit(*x->node, *c, a);
+      } catch (...) {
+        if (x->node != nullptr) Tree::dispose(x->node);
+        delete x;
+        throw;
+      }
+      w.deque.push(x);
+    }
+    wakeIdle(static_cast<unsigned int>(&w - workers_.get()));
+  }
+  Tree::commit(*work.node, *c, 0);
+  ++work.depth;
+}
+
+template <class Tree>
+void WorkStealingEngine<Tree>::flush(Worker& w) {
+  if (w.batch.empty()) return;
+  long long n = static_cast<long long>(w.batch.size());
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    queue_.insert(queue_.end(), w.batch.begin(), w.batch.end());
+    if (consumerWaiting_) cv_.notify_one();
+  }
+  w.batch.clear();
+  release(n);
 }
 
 template <class Tree>
@@ -414,16 +474,21 @@ void WorkStealingEngine<Tree>::solution(Worker& w, Work& work) {
   // the way disposes of it.
   Node* s = work.node;
   if (!bab_) {
-    w.solutions.add();
-    std::unique_lock<std::mutex> lock(m_);
-    solutions_.push_back(s);
+    w.batch.push_back(s);
     work.node = nullptr;
-    if (consumerWaiting_ && solutions_.size() >= kBatch) cv_.notify_one();
-    if (solutions_.size() >= queueLimit) {
+    w.solutions.add();
+    // The solution keeps its unit of pending work until it is flushed.
+    std::size_t out = outstanding_.fetch_add(1, std::memory_order_seq_cst) + 1;
+    if (w.batch.size() >= kBatch || hungry_.load(std::memory_order_relaxed)) flush(w);
+    if (out >= queueLimit) {
+      flush(w);
+      std::unique_lock<std::mutex> lock(m_);
       cv_.notify_one();
-      ++producersWaiting_;
-      room_.wait(lock, [this] { return solutions_.size() < queueLimit / 2 || quit_.load(std::memory_order_acquire); });
-      --producersWaiting_;
+      producersWaiting_.fetch_add(1, std::memory_order_seq_cst);
+      room_.wait(lock, [this] {
+        return outstanding_.load(std::memory_order_seq_cst) < queueLimit / 2 || quit_.load(std::memory_order_acquire);
+      });
+      producersWaiting_.fetch_sub(1, std::memory_order_seq_cst);
     }
     return;
   }
@@ -438,11 +503,12 @@ void WorkStealingEngine<Tree>::solution(Worker& w, Work& work) {
       if (v == version_) {
         best_ = std::shared_ptr<Node>(copy, [](Node* n) { Tree::dispose(n); });
         versionSeen_.store(++version_, std::memory_order_release);
-        solutions_.push_back(s);
+        queue_.push_back(s);
+        outstanding_.fetch_add(1, std::memory_order_seq_cst);
         work.node = nullptr;
-        if (consumerWaiting_ && solutions_.size() >= kBatch) cv_.notify_one();
+        cv_.notify_one();
         w.solutions.add();
-        return;
+        break;
       }
       b = best_;
       v = version_;
@@ -456,9 +522,10 @@ void WorkStealingEngine<Tree>::solution(Worker& w, Work& work) {
     if (st != NodeStatus::Solved) {
       work.node = nullptr;
       Tree::dispose(s);
-      return;
+      break;
     }
   }
+  release(1);
 }
 
 template <class Tree>
@@ -466,6 +533,8 @@ void WorkStealingEngine<Tree>::run(unsigned int i) {
   Work work;
   try {
     explore(i, work);
+    // Solutions found before a stop are still handed out.
+    flush(workers_[i]);
   } catch (...) {
     if (work.node != nullptr) Tree::dispose(work.node);
     abandon(std::current_exception());
@@ -473,10 +542,9 @@ void WorkStealingEngine<Tree>::run(unsigned int i) {
 }
 
 template <class Tree>
-void WorkStealingEngine<Tree>::abandon(std::exception_ptr e) {
+void WorkStealingEngine<Tree>::halt() {
   {
     std::lock_guard<std::mutex> lock(m_);
-    if (!error_ && !stopped_.load(std::memory_order_acquire)) error_ = e;
     stopped_.store(true, std::memory_order_release);
     quit_.store(true, std::memory_order_release);
     cv_.notify_all();
@@ -486,39 +554,52 @@ void WorkStealingEngine<Tree>::abandon(std::exception_ptr e) {
 }
 
 template <class Tree>
+void WorkStealingEngine<Tree>::abandon(std::exception_ptr e) {
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    if (!error_ && !stopped_.load(std::memory_order_acquire)) error_ = e;
+  }
+  halt();
+}
+
+template <class Tree>
 void WorkStealingEngine<Tree>::explore(unsigned int i, Work& work) {
   Worker& w = workers_[i];
   for (;;) {
     if (quit_.load(std::memory_order_acquire) || done_.load(std::memory_order_acquire)) break;
     if (!admitted(w, i)) {
+      // Leave everything to the working threads before parking.
+      if (work.node != nullptr) push(w, work);
+      flush(w);
       WorkerControlAccess::wait(ctl_, i);
       continue;
     }
-    if (!takeOwn(w, work) && !steal(i, work)) {
-      // Announce idleness before the last look, so that a worker pushing work
-      // after that look sees the flag and signals this slot.
-      w.idle.store(true, std::memory_order_seq_cst);
-      nIdle_.fetch_add(1, std::memory_order_seq_cst);
-      bool got = steal(i, work);
-      if (!got && pending_.load(std::memory_order_acquire) != 0) WorkerControlAccess::wait(ctl_, i);
-      nIdle_.fetch_sub(1, std::memory_order_seq_cst);
-      w.idle.store(false, std::memory_order_seq_cst);
-      if (!got) {
-        if (pending_.load(std::memory_order_acquire) == 0) finished();
-        continue;
+    if (work.node == nullptr) {
+      if (Work* x = w.deque.pop()) {
+        work = *x;
+        delete x;
+      } else if (!steal(i, work)) {
+        // Hand over what is held (it may be the last pending work), then
+        // announce idleness before the last look, so that a worker pushing
+        // work after that look sees the flag and signals this slot.
+        flush(w);
+        w.idle.store(true, std::memory_order_seq_cst);
+        nIdle_.fetch_add(1, std::memory_order_seq_cst);
+        bool got = steal(i, work);
+        if (!got && pending_.load(std::memory_order_acquire) != 0) WorkerControlAccess::wait(ctl_, i);
+        nIdle_.fetch_sub(1, std::memory_order_seq_cst);
+        w.idle.store(false, std::memory_order_seq_cst);
+        if (!got) {
+          if (pending_.load(std::memory_order_acquire) == 0) finished();
+          continue;
+        }
       }
     }
+    if (!w.batch.empty() && hungry_.load(std::memory_order_relaxed)) flush(w);
     if (stop_ && stop_(statistics())) {
       Tree::dispose(work.node);
       work.node = nullptr;
-      {
-        std::lock_guard<std::mutex> lock(m_);
-        stopped_.store(true, std::memory_order_release);
-        quit_.store(true, std::memory_order_release);
-        cv_.notify_all();
-        room_.notify_all();
-      }
-      WorkerControlAccess::signal_all(ctl_);
+      halt();
       break;
     }
     if (bab_ && work.version != versionSeen_.load(std::memory_order_acquire)) {
@@ -540,15 +621,15 @@ void WorkStealingEngine<Tree>::explore(unsigned int i, Work& work) {
         w.fail.add();
         Tree::dispose(work.node);
         work.node = nullptr;
+        release(1);
         break;
       case NodeStatus::Solved:
         solution(w, work);
         break;
       case NodeStatus::Branch:
         expand(w, work);
-        continue;
+        break;
     }
-    if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) finished();
   }
 }
 
