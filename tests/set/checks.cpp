@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kernel/kernel.h"
+#include "tests/common/selftest.h"
 #include "kernel/set.h"
 #include "kernel/set/sequence.h"
 #include "search/par/parallel.h"
@@ -355,25 +356,9 @@ TEST(SetSpace, ClonesAndRecomputationKeepBounds) {
   delete c;
 }
 
-struct Result {
-  int status;
-  std::string out;
-};
-Result run(const std::string& args) {
-  const std::string cmd = std::string(SELFTEST) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  Result r;
-  char buf[4096];
-  size_t k;
-  while ((k = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, k);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-std::string find(const std::string& out, const std::string& pattern) {
-  std::smatch m;
-  return std::regex_search(out, m, std::regex(pattern)) ? m[1].str() : "";
-}
+using Result = TestCommon::SelftestRun;
+Result run(const std::string& args) { return TestCommon::run_selftest(SELFTEST, args); }
+std::string find(const std::string& out, const std::string& pattern) { return TestCommon::find_group(out, pattern); }
 
 TEST(SetHarnessSelftest, PlantedFaultsAreCaughtAndReplayed) {
   const std::pair<const char*, const char*> faults[] = {
