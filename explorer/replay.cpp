@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "examples/models.h"
 #include "explorer/grow.h"
 #include "explorer/tree-image.h"
 #include "kernel/kernel.h"
@@ -18,46 +19,10 @@ using namespace Tarvane;
 
 namespace {
 
-class Queens : public Space {
-public:
-  IntVarArray q;
-  explicit Queens(int n) : q(*this, n, 0, n - 1) {
-    IntArgs up(n), down(n);
-    for (int i = 0; i < n; ++i) {
-      up[i] = i;
-      down[i] = -i;
-    }
-    distinct(*this, q, IPL_VAL);
-    distinct(*this, up, q, IPL_VAL);
-    distinct(*this, down, q, IPL_VAL);
-    branch(*this, q, INT_VAR_SIZE_MIN(), INT_VAL_MIN());
-  }
-  Queens(Queens& s) : Space(s) { q.update(*this, s.q); }
-  Space* copy() override { return new Queens(*this); }
-};
-
-class Golomb : public Space {
-public:
-  IntVarArray m;
-  explicit Golomb(int n) : m(*this, n, 0, n * n) {
-    rel(*this, m[0], IRT_EQ, 0);
-    rel(*this, IntVarArgs(m), IRT_LE);
-    IntVarArgs d;
-    for (int i = 0; i < n; ++i)
-      for (int j = i + 1; j < n; ++j) {
-        IntVar dij(*this, 1, n * n);
-        linear(*this, IntArgs{1, -1, -1}, IntVarArgs{m[j], m[i], dij}, IRT_EQ, 0);
-        d << dij;
-      }
-    distinct(*this, d);
-    branch(*this, IntVarArgs(m), INT_VAR_NONE(), INT_VAL_MIN());
-  }
-  Golomb(Golomb& s) : Space(s) { m.update(*this, s.m); }
-  Space* copy() override { return new Golomb(*this); }
-  void constrain(const Space& best) override {
-    rel(*this, m[m.size() - 1], IRT_LE, static_cast<const Golomb&>(best).m[m.size() - 1].val());
-  }
-};
+// The models of the example programs: queens with value propagation and
+// Golomb rulers with bounds reasoning on the distances.
+using Examples::Golomb;
+using Examples::Queens;
 
 void usage(std::ostream& os) {
   os << "usage: explorer-replay [-model queens|golomb] [-n N] [-nodes LIMIT] [-c_d D] [-a_d D]\n"
@@ -137,7 +102,7 @@ int main(int argc, char* argv[]) {
 
   try {
     Sylvo::NodeAllocator na(bab);
-    Space* root = bab ? static_cast<Space*>(new Golomb(static_cast<int>(n))) : new Queens(static_cast<int>(n));
+    Space* root = bab ? static_cast<Space*>(new Golomb(static_cast<int>(n), IPL_BND)) : new Queens(static_cast<int>(n), IPL_VAL);
     int rootIndex = na.allocate(root);
     Sylvo::VisualNode* r = na[rootIndex];
     Sylvo::BestNode best;
