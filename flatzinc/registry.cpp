@@ -124,6 +124,35 @@ void FlatZincSpace::branchOn(const Node* ann, unsigned int seed, IntVarArgs& bi,
     }
     return;
   }
+  if (c->name == "set_search") {
+    if (c->arity() < 3 || c->arity() > 4) throw TypeError("set_search needs 3 or 4 arguments");
+    SetVarArgs x;
+    for (Node* e : c->arg(0)->getArray()->elements) {
+      if (e->isSet()) continue;
+      if (!e->isSetVar()) throw TypeError("set_search needs set variables");
+      x << sv[e->getSetVar()];
+    }
+    const std::string& vn = c->arg(1)->getName();
+    SetVarBranch vs = vn == "input_order"      ? SET_VAR_NONE()
+                      : vn == "first_fail"     ? SET_VAR_SIZE_MIN()
+                      : vn == "anti_first_fail" ? SET_VAR_SIZE_MAX()
+                      : vn == "occurrence"     ? SET_VAR_DEGREE_MAX()
+                      : vn == "dom_w_deg"      ? SET_VAR_AFC_SIZE_MAX()
+                                               : SET_VAR_NONE();
+    if (vs.select() == SetVarBranch::SEL_NONE && vn != "input_order")
+      warnings_.push_back("variable selection '" + vn + "' is not supported, using input_order");
+    const std::string& ln = c->arg(2)->getName();
+    SetValBranch vl = ln == "indomain_min" || ln == "indomain" ? SET_VAL_MIN_INC()
+                      : ln == "indomain_max"                   ? SET_VAL_MAX_INC()
+                      : ln == "outdomain_min"                  ? SET_VAL_MIN_EXC()
+                      : ln == "outdomain_max"                  ? SET_VAL_MAX_EXC()
+                                                               : SET_VAL_MIN_INC();
+    if (ln != "indomain_min" && ln != "indomain" && ln != "indomain_max" && ln != "outdomain_min" &&
+        ln != "outdomain_max")
+      warnings_.push_back("value selection '" + ln + "' is not supported, using indomain_min");
+    if (x.size() > 0) branch(*this, x, vs, vl);
+    return;
+  }
   warnings_.push_back("annotation '" + c->name + "' ignored");
 }
 
@@ -146,6 +175,10 @@ void FlatZincSpace::postBranching(bool freeSearch, unsigned int seed) {
   if (own.size() > 0) branch(*this, own, vs, INT_VAL_MIN());
   if (introduced.size() > 0) branch(*this, introduced, vs, INT_VAL_MIN());
   if (bools.size() > 0) branch(*this, bools, INT_VAR_NONE(), INT_VAL_MIN());
+  SetVarArgs sets;
+  for (int k = 0; k < sv.size(); ++k)
+    if (!sv[k].assigned()) sets << sv[k];
+  if (sets.size() > 0) branch(*this, sets, SET_VAR_NONE(), SET_VAL_MIN_INC());
 }
 
 }  // namespace Tarvane::FlatZinc

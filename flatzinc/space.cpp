@@ -25,6 +25,15 @@ IntSet to_intset(const SetLit* s) {
   return IntSet(reinterpret_cast<const int(*)[2]>(r.data()), static_cast<int>(r.size() / 2));
 }
 
+/// A set literal as the bound of a set variable; elements beyond the set
+/// limits are an error.
+IntSet set_bound(const SetLit* s, const VarDecl& d) {
+  for (const auto& [lo, hi] : s->ranges)
+    if (lo <= hi && (lo < Set::Limits::min || hi > Set::Limits::max))
+      throw Error("Space", "set '" + d.name + "' has elements beyond the set limits", d.line);
+  return to_intset(s);
+}
+
 }  // namespace
 
 FlatZincSpace::FlatZincSpace(std::shared_ptr<const Model> m) : model_(std::move(m)) {}
@@ -32,6 +41,7 @@ FlatZincSpace::FlatZincSpace(std::shared_ptr<const Model> m) : model_(std::move(
 FlatZincSpace::FlatZincSpace(FlatZincSpace& s) : Space(s), model_(s.model_), objIndex_(s.objIndex_) {
   iv.update(*this, s.iv);
   bv.update(*this, s.bv);
+  sv.update(*this, s.sv);
 }
 
 Space* FlatZincSpace::copy() { return new FlatZincSpace(*this); }
@@ -53,8 +63,6 @@ void FlatZincSpace::createVariables() {
   const Model& m = *model_;
   if (!m.floatVars.empty())
     throw Error("Space", "float variables are not supported ('" + m.floatVars[0].name + "')", m.floatVars[0].line);
-  if (!m.setVars.empty())
-    throw Error("Space", "set variables are not supported ('" + m.setVars[0].name + "')", m.setVars[0].line);
   IntVarArgs ia(static_cast<int>(m.intVars.size()));
   for (std::size_t k = 0; k < m.intVars.size(); ++k) {
     const VarDecl& d = m.intVars[k];
@@ -93,6 +101,25 @@ void FlatZincSpace::createVariables() {
     }
   }
   bv = BoolVarArray(*this, ba);
+  SetVarArgs sa(static_cast<int>(m.setVars.size()));
+  for (std::size_t k = 0; k < m.setVars.size(); ++k) {
+    const VarDecl& d = m.setVars[k];
+    int i = static_cast<int>(k);
+    if (d.rhs != nullptr && d.rhs->isSetVar()) {
+      sa[i] = sa[d.rhs->getSetVar()];
+      if (d.domain != nullptr) dom(*this, sa[i], SRT_SUB, set_bound(d.domain->getSet(), d));
+      continue;
+    }
+    IntSet lub = d.domain != nullptr ? set_bound(d.domain->getSet(), d) : IntSet(Set::Limits::min, Set::Limits::max);
+    if (d.rhs != nullptr) {
+      IntSet v = set_bound(d.rhs->getSet(), d);
+      sa[i] = SetVar(*this, v, v);
+      if (d.domain != nullptr) dom(*this, sa[i], SRT_SUB, lub);
+      continue;
+    }
+    sa[i] = SetVar(*this, IntSet(), lub);
+  }
+  sv = SetVarArray(*this, sa);
 }
 
 void FlatZincSpace::build(const Registry& r, bool freeSearch, unsigned int seed) {
@@ -159,6 +186,29 @@ BoolVar FlatZincSpace::arg2BoolVar(Node* n) {
 }
 
 IntSet FlatZincSpace::arg2intset(Node* n) { return to_intset(n->getSet()); }
+
+SetVar FlatZincSpace::arg2SetVar(Node* n) {
+  if (n->isSetVar()) return sv[n->getSetVar()];
+  if (n->isIntVar() || n->isBoolVar()) throw TypeError("set variable expected");
+  const SetLit* l = n->getSet();
+  for (const auto& [lo, hi] : l->ranges)
+    if (lo <= hi && (lo < Set::Limits::min || hi > Set::Limits::max))
+      throw TypeError("set literal beyond the set limits");
+  IntSet v = to_intset(l);
+  return SetVar(*this, v, v);
+}
+
+SetVarArgs FlatZincSpace::arg2setvarargs(Node* n, int offset, int doffs, const IntSet& od) {
+  const Array* a = n->getArray();
+  SetVarArgs x(a->size() + offset);
+  for (int i = 0; i < offset; ++i) {
+    // Padding elements: empty, or od for the first doffs of them.
+    IntSet v = i < doffs ? od : IntSet();
+    x[i] = SetVar(*this, v, v);
+  }
+  for (int i = 0; i < a->size(); ++i) x[i + offset] = arg2SetVar((*a)[i]);
+  return x;
+}
 
 IntVarArgs FlatZincSpace::arg2intvarargs(Node* n, int offset) {
   const Array* a = n->getArray();
@@ -236,6 +286,18 @@ void print_value(std::ostream& os, const FlatZincSpace& s, const Node* n) {
   } else if (n->isBoolVar()) {
     BoolVar b = s.bv[n->getBoolVar()];
     os << (b.assigned() ? (b.val() ? "true" : "false") : "_");
+  } else if (n->isSetVar()) {
+    // {a, b, ...}; an open set prints its lower bound (search assigns every set).
+    SetVar x = s.sv[n->getSetVar()];
+    os << '{';
+    bool first = true;
+    for (SetVarGlbRanges r(x); r(); ++r)
+      for (int v = r.min();; ++v) {
+        os << (first ? "" : ", ") << v;
+        first = false;
+        if (v == r.max()) break;
+      }
+    os << '}';
   } else {
     os << *n;
   }

@@ -12,12 +12,11 @@
 #include "flatzinc/model.h"
 #include "flatzinc/registry.h"
 #include "kernel/kernel.h"
+#include "kernel/set.h"
 
 namespace Tarvane {
-// Provided by the set and float kernels; the conversions that use them are
-// defined by the set and float registration modules.
-class SetVar;
-class SetVarArgs;
+// Provided by the float kernel; the conversions that use it are defined by
+// the float registration module.
 class FloatVar;
 class FloatVarArgs;
 }  // namespace Tarvane
@@ -75,6 +74,7 @@ public:
 
   IntVarArray iv;  ///< the integer variables, by declaration index (aliases share)
   BoolVarArray bv; ///< the Boolean variables
+  SetVarArray sv;  ///< the set variables
 
 private:
   void createVariables();
