@@ -5,6 +5,8 @@
 // printed solution must satisfy it, none may repeat, and the number of
 // solutions must be the brute-force count. Then the argument checks and the
 // printing of sets.
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -355,6 +357,37 @@ TEST(FlatZincSets, FixedAndAliasedSetsPrintInSetSyntax) {
       "var set of 1..5: c :: output_var = {};\narray [1..2] of var set of 1..5: A :: output_array([1..2]) = [a, c];\n"
       "solve satisfy;\n");
   EXPECT_EQ(r.out, "a = {1, 3, 4};\nb = {1, 3, 4};\nc = {};\nA = array1d(1..2, [{1, 3, 4}, {}]);\n----------\n");
+}
+
+TEST(FlatZincSets, SharedSteinerModelHasItsOneSolution) {
+  // Seven 6-element subsets of 1..7, pairwise different (intersections of at
+  // most 5 elements), strictly increasing in the set order: exactly the seven
+  // such subsets, in order.
+  std::filesystem::path f =
+      std::filesystem::path(TARVANE_SOURCE_DIR) / ".." / "shared" / "data" / "flatzinc" / "steiner-systems.fzn";
+  if (!std::filesystem::exists(f)) GTEST_SKIP() << "no " << f;
+  std::ifstream in(f);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Tarvane::FlatZinc::SolveOptions all;
+  all.all = true;
+  FznTest::Run r = solve(text, all);
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(FznTest::count(r.out, "----------\n"), 1) << r.out;
+  std::string list = r.out.substr(r.out.find('[') + 1, r.out.find(']') - r.out.find('[') - 1);
+  V sets;
+  for (std::size_t p = list.find('{'); p != std::string::npos; p = list.find('{', p + 1)) {
+    int m = 0;
+    std::istringstream es(list.substr(p + 1, list.find('}', p) - p - 1));
+    for (std::string e; std::getline(es, e, ',');) m |= 1 << std::stoi(e);
+    sets.push_back(m);
+  }
+  ASSERT_EQ(sets.size(), 7u) << r.out;
+  for (std::size_t i = 0; i < 7; ++i) {
+    EXPECT_EQ(card(sets[i]), 6);
+    EXPECT_TRUE(sub(sets[i], range_mask(1, 7)));
+    if (i > 0) EXPECT_TRUE(set_lt(sets[i - 1], sets[i]));
+  }
+  EXPECT_EQ(r.out.substr(r.out.size() - 11), "==========\n");
 }
 
 }  // namespace
