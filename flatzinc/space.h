@@ -15,10 +15,6 @@
 #include "kernel/set.h"
 
 namespace Tarvane {
-// Provided by the float kernel; the conversions that use it are defined by
-// the float registration module.
-class FloatVar;
-class FloatVarArgs;
 }  // namespace Tarvane
 
 namespace Tarvane::FlatZinc {
@@ -68,13 +64,14 @@ public:
   SolveKind solveKind() const noexcept { return model_->solve.kind; }
   /// The objective's value in a solution (also for a constant objective).
   long long objectiveValue() const;
-  bool hasObjectiveVar() const noexcept { return objIndex_ >= 0; }
+  bool hasObjectiveVar() const noexcept { return objIndex_ >= 0 || floatObjIndex_ >= 0; }
   /// Warnings met while building (unknown search annotations and the like).
   const std::vector<std::string>& warnings() const noexcept { return warnings_; }
 
   IntVarArray iv;  ///< the integer variables, by declaration index (aliases share)
   BoolVarArray bv; ///< the Boolean variables
   SetVarArray sv;  ///< the set variables
+  FloatVarArray fv;  ///< the float variables
 
 private:
   void createVariables();
@@ -83,6 +80,7 @@ private:
 
   std::shared_ptr<const Model> model_;
   int objIndex_ = -1;
+  int floatObjIndex_ = -1;  ///< a float objective variable
   // Used while building only (not copied).
   std::unordered_map<int, IntVar> intConst_;
   BoolVar boolConst_[2];
