@@ -134,7 +134,12 @@ void FlatZincSpace::branchOn(const Node* ann, unsigned int seed, IntVarArgs& bi,
       if (!e->isFloatVar()) throw TypeError("float_search needs float variables");
       x << fv[e->getFloatVar()];
     }
-    double p = c->arg(1)->getFloat();
+    double p = c->arg(1)->isInt() ? static_cast<double>(c->arg(1)->getLong()) : c->arg(1)->getFloat();
+    if (p > 0) {
+      floatSearched_.resize(static_cast<std::size_t>(fv.size()), 0);
+      for (Node* e : c->arg(0)->getArray()->elements)
+        if (e->isFloatVar()) floatSearched_[static_cast<std::size_t>(e->getFloatVar())] = 1;
+    }
     const std::string& vn = c->arg(2)->getName();
     FloatVarBranch vs = vn == "input_order"       ? FLOAT_VAR_NONE()
                         : vn == "first_fail"      ? FLOAT_VAR_SIZE_MIN()
@@ -213,8 +218,9 @@ void FlatZincSpace::postBranching(bool freeSearch, unsigned int seed) {
   if (floatObjIndex_ >= 0 && !fv[floatObjIndex_].assigned())
     branch(*this, fv[floatObjIndex_], m.solve.kind == SolveKind::Maximize ? FLOAT_VAL_SPLIT_MAX() : FLOAT_VAL_SPLIT_MIN());
   FloatVarArgs floats;
+  floatSearched_.resize(static_cast<std::size_t>(fv.size()), 0);
   for (int k = 0; k < fv.size(); ++k)
-    if (!fv[k].assigned()) floats << fv[k];
+    if (!fv[k].assigned() && !floatSearched_[static_cast<std::size_t>(k)]) floats << fv[k];
   if (floats.size() > 0) branch(*this, floats, FLOAT_VAR_NONE(), FLOAT_VAL_SPLIT_MIN());
 }
 

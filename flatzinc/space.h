@@ -86,6 +86,9 @@ private:
   BoolVar boolConst_[2];
   bool haveBoolConst_[2] = {false, false};
   std::vector<std::string> warnings_;
+  /// Float variables searched by a float_search with a precision: left as
+  /// intervals of that width by the default branching.
+  std::vector<char> floatSearched_;
 };
 
 }  // namespace Tarvane::FlatZinc
