@@ -2,6 +2,8 @@
 // from the solve item's search annotations.
 #include "flatzinc/registry.h"
 
+#include <cmath>
+
 #include "flatzinc/space.h"
 
 namespace Tarvane::FlatZinc {
@@ -124,6 +126,67 @@ void FlatZincSpace::branchOn(const Node* ann, unsigned int seed, IntVarArgs& bi,
     }
     return;
   }
+  if (c->name == "float_search") {
+    if (c->arity() < 4 || c->arity() > 5) throw TypeError("float_search needs 4 or 5 arguments");
+    FloatVarArgs x;
+    for (Node* e : c->arg(0)->getArray()->elements) {
+      if (e->isFloat() || e->isInt()) continue;
+      if (!e->isFloatVar()) throw TypeError("float_search needs float variables");
+      x << fv[e->getFloatVar()];
+    }
+    double p = c->arg(1)->isInt() ? static_cast<double>(c->arg(1)->getLong()) : c->arg(1)->getFloat();
+    if (p > 0) {
+      floatSearched_.resize(static_cast<std::size_t>(fv.size()), 0);
+      for (Node* e : c->arg(0)->getArray()->elements)
+        if (e->isFloatVar()) floatSearched_[static_cast<std::size_t>(e->getFloatVar())] = 1;
+    }
+    const std::string& vn = c->arg(2)->getName();
+    FloatVarBranch vs = vn == "input_order"       ? FLOAT_VAR_NONE()
+                        : vn == "first_fail"      ? FLOAT_VAR_SIZE_MIN()
+                        : vn == "anti_first_fail" ? FLOAT_VAR_SIZE_MAX()
+                        : vn == "occurrence"      ? FLOAT_VAR_DEGREE_MAX()
+                        : vn == "dom_w_deg"       ? FLOAT_VAR_AFC_SIZE_MAX()
+                                                  : FLOAT_VAR_NONE();
+    if (vs.select() == FloatVarBranch::SEL_NONE && vn != "input_order")
+      warnings_.push_back("variable selection '" + vn + "' is not supported, using input_order");
+    const std::string& ln = c->arg(3)->getName();
+    FloatValBranch vl = ln == "indomain_reverse_split" || ln == "indomain_max" ? FLOAT_VAL_SPLIT_MAX()
+                                                                               : FLOAT_VAL_SPLIT_MIN();
+    if (ln != "indomain_split" && ln != "indomain_reverse_split" && ln != "indomain_min" && ln != "indomain_max" &&
+        ln != "indomain")
+      warnings_.push_back("value selection '" + ln + "' is not supported, using indomain_split");
+    if (x.size() > 0) branch(*this, x, vs, vl, p > 0 && !std::isnan(p) ? p : 0.0);
+    return;
+  }
+  if (c->name == "set_search") {
+    if (c->arity() < 3 || c->arity() > 4) throw TypeError("set_search needs 3 or 4 arguments");
+    SetVarArgs x;
+    for (Node* e : c->arg(0)->getArray()->elements) {
+      if (e->isSet()) continue;
+      if (!e->isSetVar()) throw TypeError("set_search needs set variables");
+      x << sv[e->getSetVar()];
+    }
+    const std::string& vn = c->arg(1)->getName();
+    SetVarBranch vs = vn == "input_order"      ? SET_VAR_NONE()
+                      : vn == "first_fail"     ? SET_VAR_SIZE_MIN()
+                      : vn == "anti_first_fail" ? SET_VAR_SIZE_MAX()
+                      : vn == "occurrence"     ? SET_VAR_DEGREE_MAX()
+                      : vn == "dom_w_deg"      ? SET_VAR_AFC_SIZE_MAX()
+                                               : SET_VAR_NONE();
+    if (vs.select() == SetVarBranch::SEL_NONE && vn != "input_order")
+      warnings_.push_back("variable selection '" + vn + "' is not supported, using input_order");
+    const std::string& ln = c->arg(2)->getName();
+    SetValBranch vl = ln == "indomain_min" || ln == "indomain" ? SET_VAL_MIN_INC()
+                      : ln == "indomain_max"                   ? SET_VAL_MAX_INC()
+                      : ln == "outdomain_min"                  ? SET_VAL_MIN_EXC()
+                      : ln == "outdomain_max"                  ? SET_VAL_MAX_EXC()
+                                                               : SET_VAL_MIN_INC();
+    if (ln != "indomain_min" && ln != "indomain" && ln != "indomain_max" && ln != "outdomain_min" &&
+        ln != "outdomain_max")
+      warnings_.push_back("value selection '" + ln + "' is not supported, using indomain_min");
+    if (x.size() > 0) branch(*this, x, vs, vl);
+    return;
+  }
   warnings_.push_back("annotation '" + c->name + "' ignored");
 }
 
@@ -146,6 +209,19 @@ void FlatZincSpace::postBranching(bool freeSearch, unsigned int seed) {
   if (own.size() > 0) branch(*this, own, vs, INT_VAL_MIN());
   if (introduced.size() > 0) branch(*this, introduced, vs, INT_VAL_MIN());
   if (bools.size() > 0) branch(*this, bools, INT_VAR_NONE(), INT_VAL_MIN());
+  SetVarArgs sets;
+  for (int k = 0; k < sv.size(); ++k)
+    if (!sv[k].assigned()) sets << sv[k];
+  if (sets.size() > 0) branch(*this, sets, SET_VAR_NONE(), SET_VAL_MIN_INC());
+  // A float objective first, split towards better values, so that branch
+  // and bound starts near the optimum rather than creeping up to it.
+  if (floatObjIndex_ >= 0 && !fv[floatObjIndex_].assigned())
+    branch(*this, fv[floatObjIndex_], m.solve.kind == SolveKind::Maximize ? FLOAT_VAL_SPLIT_MAX() : FLOAT_VAL_SPLIT_MIN());
+  FloatVarArgs floats;
+  floatSearched_.resize(static_cast<std::size_t>(fv.size()), 0);
+  for (int k = 0; k < fv.size(); ++k)
+    if (!fv[k].assigned() && !floatSearched_[static_cast<std::size_t>(k)]) floats << fv[k];
+  if (floats.size() > 0) branch(*this, floats, FLOAT_VAR_NONE(), FLOAT_VAL_SPLIT_MIN());
 }
 
 }  // namespace Tarvane::FlatZinc

@@ -3,6 +3,9 @@
 #include "flatzinc/space.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <ostream>
 #include <stdexcept>
 
@@ -25,36 +28,56 @@ IntSet to_intset(const SetLit* s) {
   return IntSet(reinterpret_cast<const int(*)[2]>(r.data()), static_cast<int>(r.size() / 2));
 }
 
+/// A set literal as the bound of a set variable; elements beyond the set
+/// limits are an error.
+IntSet set_bound(const SetLit* s, const VarDecl& d) {
+  for (const auto& [lo, hi] : s->ranges)
+    if (lo <= hi && (lo < Set::Limits::min || hi > Set::Limits::max))
+      throw Error("Space", "set '" + d.name + "' has elements beyond the set limits", d.line);
+  return to_intset(s);
+}
+
 }  // namespace
 
 FlatZincSpace::FlatZincSpace(std::shared_ptr<const Model> m) : model_(std::move(m)) {}
 
-FlatZincSpace::FlatZincSpace(FlatZincSpace& s) : Space(s), model_(s.model_), objIndex_(s.objIndex_) {
+FlatZincSpace::FlatZincSpace(FlatZincSpace& s)
+    : Space(s), model_(s.model_), objIndex_(s.objIndex_), floatObjIndex_(s.floatObjIndex_) {
   iv.update(*this, s.iv);
   bv.update(*this, s.bv);
+  sv.update(*this, s.sv);
+  fv.update(*this, s.fv);
 }
 
 Space* FlatZincSpace::copy() { return new FlatZincSpace(*this); }
 
 void FlatZincSpace::constrain(const Space& best0) {
-  if (objIndex_ < 0) return;
   const auto& best = static_cast<const FlatZincSpace&>(best0);
+  if (floatObjIndex_ >= 0) {
+    // Strictly better than the best solution's value, whatever interval it left.
+    // Better by at least a millionth (relative above 1 in magnitude), so that
+    // the search does not step through neighbouring floats one by one.
+    FloatVar b = best.fv[floatObjIndex_];
+    double v = solveKind() == SolveKind::Minimize ? b.min() : b.max();
+    double step = 1e-6 * std::max(1.0, std::fabs(v));
+    if (solveKind() == SolveKind::Minimize) rel(*this, fv[floatObjIndex_], FRT_LQ, v - step);
+    else rel(*this, fv[floatObjIndex_], FRT_GQ, v + step);
+    return;
+  }
+  if (objIndex_ < 0) return;
   int v = best.iv[objIndex_].val();
   rel(*this, iv[objIndex_], solveKind() == SolveKind::Minimize ? IRT_LE : IRT_GR, v);
 }
 
 long long FlatZincSpace::objectiveValue() const {
   if (objIndex_ >= 0) return iv[objIndex_].val();
+  if (floatObjIndex_ >= 0) return std::llround(fv[floatObjIndex_].min());
   const Node* o = model_->solve.objective;
   return o != nullptr && o->isInt() ? o->getLong() : 0;
 }
 
 void FlatZincSpace::createVariables() {
   const Model& m = *model_;
-  if (!m.floatVars.empty())
-    throw Error("Space", "float variables are not supported ('" + m.floatVars[0].name + "')", m.floatVars[0].line);
-  if (!m.setVars.empty())
-    throw Error("Space", "set variables are not supported ('" + m.setVars[0].name + "')", m.setVars[0].line);
   IntVarArgs ia(static_cast<int>(m.intVars.size()));
   for (std::size_t k = 0; k < m.intVars.size(); ++k) {
     const VarDecl& d = m.intVars[k];
@@ -93,6 +116,54 @@ void FlatZincSpace::createVariables() {
     }
   }
   bv = BoolVarArray(*this, ba);
+  SetVarArgs sa(static_cast<int>(m.setVars.size()));
+  for (std::size_t k = 0; k < m.setVars.size(); ++k) {
+    const VarDecl& d = m.setVars[k];
+    int i = static_cast<int>(k);
+    if (d.rhs != nullptr && d.rhs->isSetVar()) {
+      sa[i] = sa[d.rhs->getSetVar()];
+      if (d.domain != nullptr) dom(*this, sa[i], SRT_SUB, set_bound(d.domain->getSet(), d));
+      continue;
+    }
+    IntSet lub = d.domain != nullptr ? set_bound(d.domain->getSet(), d) : IntSet(Set::Limits::min, Set::Limits::max);
+    if (d.rhs != nullptr) {
+      IntSet v = set_bound(d.rhs->getSet(), d);
+      sa[i] = SetVar(*this, v, v);
+      if (d.domain != nullptr) dom(*this, sa[i], SRT_SUB, lub);
+      continue;
+    }
+    sa[i] = SetVar(*this, IntSet(), lub);
+  }
+  sv = SetVarArray(*this, sa);
+  FloatVarArgs fa(static_cast<int>(m.floatVars.size()));
+  const double big = std::numeric_limits<double>::max();
+  for (std::size_t k = 0; k < m.floatVars.size(); ++k) {
+    const VarDecl& d = m.floatVars[k];
+    int i = static_cast<int>(k);
+    double lo = -big, hi = big;
+    if (d.domain != nullptr && !d.domain->getFloatSet()->ranges.empty()) {
+      lo = d.domain->getFloatSet()->ranges.front().first;
+      hi = d.domain->getFloatSet()->ranges.back().second;
+    }
+    if (d.rhs != nullptr && d.rhs->isFloatVar()) {
+      fa[i] = fa[d.rhs->getFloatVar()];
+      if (d.domain != nullptr) dom(*this, fa[i], lo, hi);
+      continue;
+    }
+    if (d.rhs != nullptr) {
+      double v = d.rhs->isInt() ? static_cast<double>(d.rhs->getLong()) : d.rhs->getFloat();
+      fa[i] = FloatVar(*this, v, v);
+      if (d.domain != nullptr && (v < lo || v > hi)) fail();
+      continue;
+    }
+    if (std::isnan(lo) || std::isnan(hi) || lo > hi) {
+      fail();
+      fa[i] = FloatVar(*this, 0.0, 0.0);
+      continue;
+    }
+    fa[i] = FloatVar(*this, lo, hi);
+  }
+  fv = FloatVarArray(*this, fa);
 }
 
 void FlatZincSpace::build(const Registry& r, bool freeSearch, unsigned int seed) {
@@ -119,8 +190,7 @@ void FlatZincSpace::build(const Registry& r, bool freeSearch, unsigned int seed)
     }
   }
   const Node* o = m.solve.objective;
-  if (o != nullptr && o->isFloatVar()) throw Error("Space", "float objectives are not supported", m.solve.line);
-  if (o != nullptr && o->isFloat()) throw Error("Space", "float objectives are not supported", m.solve.line);
+  if (o != nullptr && o->isFloatVar()) floatObjIndex_ = o->getFloatVar();
   if (o != nullptr && o->isIntVar()) objIndex_ = o->getIntVar();
   try {
     postBranching(freeSearch, seed);
@@ -159,6 +229,29 @@ BoolVar FlatZincSpace::arg2BoolVar(Node* n) {
 }
 
 IntSet FlatZincSpace::arg2intset(Node* n) { return to_intset(n->getSet()); }
+
+SetVar FlatZincSpace::arg2SetVar(Node* n) {
+  if (n->isSetVar()) return sv[n->getSetVar()];
+  if (n->isIntVar() || n->isBoolVar()) throw TypeError("set variable expected");
+  const SetLit* l = n->getSet();
+  for (const auto& [lo, hi] : l->ranges)
+    if (lo <= hi && (lo < Set::Limits::min || hi > Set::Limits::max))
+      throw TypeError("set literal beyond the set limits");
+  IntSet v = to_intset(l);
+  return SetVar(*this, v, v);
+}
+
+SetVarArgs FlatZincSpace::arg2setvarargs(Node* n, int offset, int doffs, const IntSet& od) {
+  const Array* a = n->getArray();
+  SetVarArgs x(a->size() + offset);
+  for (int i = 0; i < offset; ++i) {
+    // Padding elements: empty, or od for the first doffs of them.
+    IntSet v = i < doffs ? od : IntSet();
+    x[i] = SetVar(*this, v, v);
+  }
+  for (int i = 0; i < a->size(); ++i) x[i + offset] = arg2SetVar((*a)[i]);
+  return x;
+}
 
 IntVarArgs FlatZincSpace::arg2intvarargs(Node* n, int offset) {
   const Array* a = n->getArray();
@@ -236,6 +329,37 @@ void print_value(std::ostream& os, const FlatZincSpace& s, const Node* n) {
   } else if (n->isBoolVar()) {
     BoolVar b = s.bv[n->getBoolVar()];
     os << (b.assigned() ? (b.val() ? "true" : "false") : "_");
+  } else if (n->isFloatVar()) {
+    // A number, or lo..hi when the search left an interval wider than two floats.
+    FloatVar x = s.fv[n->getFloatVar()];
+    auto number = [&os](double v) {
+      char buf[64];
+      auto r = std::to_chars(buf, buf + sizeof buf, v);
+      std::string t(buf, r.ptr);
+      if (t.find_first_of(".eEn") == std::string::npos) t += ".0";
+      os << t;
+    };
+    if (x.min() == x.max()) {
+      number(x.min());
+    } else if (x.assigned()) {
+      number(x.med());
+    } else {
+      number(x.min());
+      os << "..";
+      number(x.max());
+    }
+  } else if (n->isSetVar()) {
+    // {a, b, ...}; an open set prints its lower bound (search assigns every set).
+    SetVar x = s.sv[n->getSetVar()];
+    os << '{';
+    bool first = true;
+    for (SetVarGlbRanges r(x); r(); ++r)
+      for (int v = r.min();; ++v) {
+        os << (first ? "" : ", ") << v;
+        first = false;
+        if (v == r.max()) break;
+      }
+    os << '}';
   } else {
     os << *n;
   }

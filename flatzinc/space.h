@@ -12,14 +12,9 @@
 #include "flatzinc/model.h"
 #include "flatzinc/registry.h"
 #include "kernel/kernel.h"
+#include "kernel/set.h"
 
 namespace Tarvane {
-// Provided by the set and float kernels; the conversions that use them are
-// defined by the set and float registration modules.
-class SetVar;
-class SetVarArgs;
-class FloatVar;
-class FloatVarArgs;
 }  // namespace Tarvane
 
 namespace Tarvane::FlatZinc {
@@ -69,12 +64,14 @@ public:
   SolveKind solveKind() const noexcept { return model_->solve.kind; }
   /// The objective's value in a solution (also for a constant objective).
   long long objectiveValue() const;
-  bool hasObjectiveVar() const noexcept { return objIndex_ >= 0; }
+  bool hasObjectiveVar() const noexcept { return objIndex_ >= 0 || floatObjIndex_ >= 0; }
   /// Warnings met while building (unknown search annotations and the like).
   const std::vector<std::string>& warnings() const noexcept { return warnings_; }
 
   IntVarArray iv;  ///< the integer variables, by declaration index (aliases share)
   BoolVarArray bv; ///< the Boolean variables
+  SetVarArray sv;  ///< the set variables
+  FloatVarArray fv;  ///< the float variables
 
 private:
   void createVariables();
@@ -83,11 +80,15 @@ private:
 
   std::shared_ptr<const Model> model_;
   int objIndex_ = -1;
+  int floatObjIndex_ = -1;  ///< a float objective variable
   // Used while building only (not copied).
   std::unordered_map<int, IntVar> intConst_;
   BoolVar boolConst_[2];
   bool haveBoolConst_[2] = {false, false};
   std::vector<std::string> warnings_;
+  /// Float variables searched by a float_search with a precision: left as
+  /// intervals of that width by the default branching.
+  std::vector<char> floatSearched_;
 };
 
 }  // namespace Tarvane::FlatZinc

@@ -172,8 +172,8 @@ TEST(FlatZincOutput, BadInputIsOneLineWithFileAndLine) {
       {"var 1..3: x;\nconstraint set_in(x, 5);\nsolve satisfy;\n", "FILE:2: error: 'set_in': set literal expected\n"},
       {"var 1..3: x;\n\nsolve :: int_search(x, first_fail, indomain_min, complete) satisfy;\n",
        "FILE:3: error: search annotation: array expected\n"},
-      {"var set of 1..3: s;\nsolve satisfy;\n", "FILE:1: error: set variables are not supported ('s')\n"},
-      {"\nvar 0.0..1.0: f;\nsolve satisfy;\n", "FILE:2: error: float variables are not supported ('f')\n"},
+      {"var set of 1..2000000000: s;\nsolve satisfy;\n", "FILE:1: error: set 's' has elements beyond the set limits\n"},
+      {"\nvar 0.0..1.0: f;\nconstraint float_eq(f, {1});\nsolve satisfy;\n", "FILE:3: error: 'float_eq': float literal expected\n"},
       {"var 1..3: x;\nconstraint int_eq(x, y);\nsolve satisfy;\n", "FILE:2: error: undefined identifier 'y'\n"},
       {"var 1..3: x\nsolve satisfy;\n", "FILE:2: error: expected ';', found 'solve'\n"},
   };
