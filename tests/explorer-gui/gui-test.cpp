@@ -15,6 +15,7 @@
 #include "examples/gui-inspectors.h"
 #include "examples/models.h"
 #include "explorer/main-window.h"
+#include "explorer/stop-brancher.h"
 
 using namespace Tarvane;
 using Examples::Golomb;
@@ -176,6 +177,76 @@ TEST(ExplorerGui, StopAndContinue) {
   EXPECT_EQ(rec.seen, expected.solutions);
   EXPECT_EQ(static_cast<unsigned long>(ex.c->statistics().failures), expected.failures);
   EXPECT_FALSE(ex.c->root()->isOpen());
+}
+
+namespace {
+
+/// Queens whose search stops (in the explorer) after the first two queens.
+class StoppingQueens : public Space {
+public:
+  IntVarArray q;
+  explicit StoppingQueens(int n) : q(*this, n, 0, n - 1) {
+    IntArgs up(n), down(n);
+    for (int i = 0; i < n; ++i) {
+      up[i] = i;
+      down[i] = -i;
+    }
+    distinct(*this, q, IPL_VAL);
+    distinct(*this, up, q, IPL_VAL);
+    distinct(*this, down, q, IPL_VAL);
+    branch(*this, IntVarArgs{q[0], q[1]}, INT_VAR_NONE(), INT_VAL_MIN());
+    Sylvo::stopBranch(*this);
+    branch(*this, q, INT_VAR_NONE(), INT_VAL_MIN());
+  }
+  StoppingQueens(StoppingQueens& s) : Space(s) { q.update(*this, s.q); }
+  Space* copy() override { return new StoppingQueens(*this); }
+};
+
+}  // namespace
+
+// Stop points: "Next solution" halts at the first with the start node as
+// current node, "All solutions" passes their subtrees by; once let pass
+// ("Do not stop in subtree") the search goes through them and finds the
+// kernel's solutions, for which the stop brancher is one more choice.
+TEST(ExplorerGui, StopPoints) {
+  StoppingQueens root(6);
+  KernelRun expected = kernel_run(&root, false);
+  ASSERT_FALSE(expected.solutions.empty());
+  Explorer ex(&root, false);
+  TreeCanvas* c = ex.c;
+  QTest::keyClick(ex.w.get(), Qt::Key_N);
+  wait_for_search(c);
+  EXPECT_EQ(c->currentNode(), c->root());
+  EXPECT_EQ(c->statistics().solutions, 0);
+  QTest::keyClick(ex.w.get(), Qt::Key_A);
+  wait_for_search(c);
+  EXPECT_EQ(c->statistics().solutions, 0);
+  EXPECT_TRUE(c->root()->isOpen());
+  // Find a stop node: "X" lets it pass and a search from it goes through.
+  VisualNode* stop = nullptr;
+  std::vector<VisualNode*> stack{c->root()};
+  while (!stack.empty() && stop == nullptr) {
+    VisualNode* n = stack.back();
+    stack.pop_back();
+    if (n->getStatus() == Sylvo::STOP) stop = n;
+    for (int i = 0; i < n->getNumberOfChildren(); ++i) stack.push_back(n->getChild(c->allocator(), i));
+  }
+  ASSERT_NE(stop, nullptr);
+  c->unhideAll();
+  c->setCurrentNode(stop);
+  EXPECT_TRUE(ex.w->toggleStop->isEnabled());
+  QTest::keyClick(ex.w.get(), Qt::Key_X);
+  EXPECT_EQ(stop->getStatus(), Sylvo::UNSTOP);
+  QTest::keyClick(ex.w.get(), Qt::Key_A);
+  wait_for_search(c);
+  EXPECT_FALSE(stop->isOpen());
+  QTest::keyClick(ex.w.get(), Qt::Key_R);
+  QTest::keyClick(ex.w.get(), Qt::Key_X, Qt::ShiftModifier);
+  QTest::keyClick(ex.w.get(), Qt::Key_A);
+  wait_for_search(c);
+  EXPECT_FALSE(c->root()->isOpen());
+  EXPECT_EQ(c->statistics().solutions, static_cast<int>(expected.solutions.size()));
+  EXPECT_EQ(static_cast<unsigned long>(c->statistics().failures), expected.failures);
 }
 
 // Keyboard shortcuts drive the navigation and searches, and the actions are
