@@ -12,7 +12,8 @@
 #pragma once
 
 #include <QMutex>
-#include <QRecursiveMutex>
+#include <atomic>
+#include <mutex>
 #include <QSlider>
 #include <QString>
 #include <QThread>
@@ -28,6 +29,19 @@ class QAbstractScrollArea;
 namespace Tarvane::Sylvo {
 
 class TreeCanvas;
+
+/// A recursive mutex on the C++ library's, which thread checkers see
+/// through (the tests run under ThreadSanitizer); QMutexLocker takes it.
+class RecursiveMutex {
+public:
+  void lock() { m_.lock(); }
+  void unlock() { m_.unlock(); }
+  bool tryLock() { return m_.try_lock(); }
+  bool try_lock() { return m_.try_lock(); }
+
+private:
+  std::recursive_mutex m_;
+};
 
 /// Expands the tree below a node depth first in its own thread.
 class SearcherThread : public QThread {
@@ -109,7 +123,7 @@ public:
 
   // Read access for the widget that hosts the canvas (and for tests). The
   // tree must not be used while a search runs.
-  QRecursiveMutex& treeMutex() { return mutex_; }
+  RecursiveMutex& treeMutex() { return mutex_; }
   NodeAllocator& allocator() { return *na_; }
   VisualNode* root() const { return root_; }
   VisualNode* currentNode() const { return currentNode_; }
@@ -215,11 +229,12 @@ private:
   void buildTree(Space* s);
   void afterTreeOp();
 
-  QRecursiveMutex mutex_;
-  QRecursiveMutex layoutMutex_;
+  RecursiveMutex mutex_;
+  RecursiveMutex layoutMutex_;
   SearcherThread searcher_;
-  bool stopSearchFlag_ = false;
-  bool finishedFlag_ = false;
+  // Written by the GUI thread, read by the searcher before each step.
+  std::atomic<bool> stopSearchFlag_{false};
+  std::atomic<bool> finishedFlag_{false};
   NodeAllocator* na_ = nullptr;
   VisualNode* root_ = nullptr;
   BestNode* curBest_ = nullptr;
