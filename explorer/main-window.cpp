@@ -6,12 +6,30 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
+#include "explorer/preferences.h"
+
 namespace Tarvane::Sylvo {
 
 const Options Options::def;
 
-SylvoMainWindow::SylvoMainWindow(Space* root, bool bab, const Options& opt) {
+namespace {
+
+void apply(Sylvo* w, const PreferencesDialog& p) {
+  w->setAutoHideFailed(p.hideFailed);
+  w->setAutoZoom(p.zoom);
+  w->setShowCopies(p.copies);
+  w->setRefresh(p.refresh);
+  w->setRefreshPause(p.refreshPause);
+  w->setSmoothScrollAndZoom(p.smoothScrollAndZoom);
+  w->setMoveDuringSearch(p.moveDuringSearch);
+  w->setRecompDistances(p.c_d, p.a_d);
+}
+
+}  // namespace
+
+SylvoMainWindow::SylvoMainWindow(Space* root, bool bab, const Options& opt) : opt_(opt) {
   sylvo_ = new Sylvo(root, bab, this, opt);
+  apply(sylvo_, PreferencesDialog(opt));
   setCentralWidget(sylvo_);
   setWindowTitle("Sylvo");
   status_ = new QLabel(this);
@@ -21,6 +39,9 @@ SylvoMainWindow::SylvoMainWindow(Space* root, bool bab, const Options& opt) {
   file->addAction(sylvo_->exportWholeTreePDF);
   file->addAction(sylvo_->exportPDF);
   file->addAction(sylvo_->print);
+  file->addSeparator();
+  QAction* prefs = file->addAction("Preferences...");
+  connect(prefs, &QAction::triggered, this, &SylvoMainWindow::preferences);
   file->addSeparator();
   QAction* quit = file->addAction("Quit");
   quit->setShortcut(QKeySequence("Ctrl+Q"));
@@ -75,6 +96,17 @@ void SylvoMainWindow::statusChanged(const Statistics& stats, bool finished) {
                        .arg(stats.solutions)
                        .arg(stats.failures)
                        .arg(finished ? "" : ", searching"));
+}
+
+void SylvoMainWindow::preferences() {
+  PreferencesDialog p(opt_, this);
+  p.c_d = sylvo_->getCd();
+  p.a_d = sylvo_->getAd();
+  p.moveDuringSearch = sylvo_->getMoveDuringSearch();
+  p.cdBox->setValue(p.c_d);
+  p.adBox->setValue(p.a_d);
+  p.moveDuringSearchBox->setChecked(p.moveDuringSearch);
+  if (p.exec() == QDialog::Accepted) apply(sylvo_, p);
 }
 
 void SylvoMainWindow::closeEvent(QCloseEvent* e) {

@@ -20,12 +20,15 @@ public:
 
 public slots:
   void statusChanged(const Tarvane::Sylvo::Statistics& stats, bool finished);
+  /// Opens the preferences dialog and applies its values after "Ok".
+  void preferences();
 
 protected:
   void closeEvent(QCloseEvent* e) override;
 
 private:
   Sylvo* sylvo_;
+  Options opt_;
   QLabel* status_;
 };
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "examples/gui-inspectors.h"
 #include "examples/models.h"
 #include "explorer/main-window.h"
+#include "explorer/preferences.h"
 #include "explorer/stop-brancher.h"
 
 using namespace Tarvane;
@@ -497,6 +499,63 @@ TEST(ExplorerGui, QueensBoardOutput) {
   }
   EXPECT_EQ(perColumn, std::vector<int>(6, 1));
   mw.sylvo()->finish();
+}
+
+// Preferences: absent keys give the defaults, "Ok" stores the persistent
+// ones (read back by the next dialog and applied by the main window), and
+// "Defaults" shows the defaults again; the distances come from the options.
+TEST(ExplorerGui, PreferencesPersist) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+  Sylvo::Options o;
+  o.c_d = 5;
+  o.a_d = 1;
+  {
+    Sylvo::PreferencesDialog p(o);
+    EXPECT_TRUE(p.hideFailed);
+    EXPECT_FALSE(p.zoom);
+    EXPECT_FALSE(p.copies);
+    EXPECT_EQ(p.refresh, 500);
+    EXPECT_EQ(p.refreshPause, 0);
+    EXPECT_TRUE(p.smoothScrollAndZoom);
+    EXPECT_EQ(p.c_d, 5);
+    EXPECT_EQ(p.a_d, 1);
+    p.hideCheck->setChecked(false);
+    p.copiesCheck->setChecked(true);
+    p.refreshBox->setValue(1200);
+    p.slowBox->setChecked(true);
+    EXPECT_FALSE(p.refreshBox->isEnabled());
+    p.cdBox->setValue(3);
+    p.writeBack();
+    EXPECT_EQ(p.result(), QDialog::Accepted);
+    EXPECT_EQ(p.c_d, 3);
+    EXPECT_EQ(p.refreshPause, 200);
+  }
+  QSettings s("Tarvane", "Sylvo");
+  EXPECT_EQ(s.value("search/hideFailed").toBool(), false);
+  EXPECT_EQ(s.value("search/refresh").toInt(), 1200);
+  {
+    Sylvo::PreferencesDialog p(o);
+    EXPECT_FALSE(p.hideFailed);
+    EXPECT_TRUE(p.copies);
+    EXPECT_EQ(p.refresh, 1200);
+    EXPECT_EQ(p.refreshPause, 200);
+    EXPECT_TRUE(p.slowBox->isChecked());
+    EXPECT_EQ(p.c_d, 5);  // distances are not stored
+    p.defaults();
+    EXPECT_TRUE(p.hideCheck->isChecked());
+    EXPECT_FALSE(p.slowBox->isChecked());
+    EXPECT_EQ(p.cdBox->value(), 8);
+  }
+  Queens root(4, IPL_VAL);
+  Sylvo::SylvoMainWindow mw(&root, false, o);
+  EXPECT_FALSE(mw.sylvo()->getAutoHideFailed());
+  EXPECT_TRUE(mw.sylvo()->getShowCopies());
+  EXPECT_EQ(mw.sylvo()->getCd(), 5);
+  s.clear();
+  s.sync();
 }
 
 int main(int argc, char** argv) {
