@@ -1,7 +1,8 @@
 // Golomb rulers: m marks on a ruler, all pairwise distances different, the
 // last mark as small as possible. Branch and bound proves optimality.
 //
-//   golomb M    prints the marks of each better ruler and, last, "length: L"
+//   golomb M       prints the marks of each better ruler and, last, "length: L"
+//   golomb -gui M  opens the search-tree explorer on the model (branch and bound)
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -9,6 +10,9 @@
 #include "examples/models.h"
 #include "examples/number-arg.h"
 #include "kernel/kernel.h"
+#ifdef TARVANE_EXAMPLES_GUI
+#include "examples/gui-inspectors.h"
+#endif
 #include "search/par/parallel.h"
 
 using namespace Tarvane;
@@ -18,12 +22,13 @@ using Examples::Queens;
 namespace {
 
 void usage(std::ostream& os) {
-  os << "usage: golomb [-threads K] [-c_d D] M\n"
+  os << "usage: golomb [-gui] [-threads K] [-c_d D] M\n"
         "  M           number of marks (2 to 20)\n"
         "  -threads K  search with K worker threads (default 1)\n"
         "  -c_d D      keep a copy of the space every D levels and recompute the\n"
         "              others (default 1: copy at every node, the fastest for\n"
         "              a model this small; larger D holds less memory)\n"
+        "  -gui        open the search-tree explorer on the model\n"
         "  -help       print this text\n";
 }
 
@@ -31,12 +36,17 @@ void usage(std::ostream& os) {
 
 int main(int argc, char* argv[]) {
   int n = -1;
+  bool gui = false;
   unsigned int threads = 1;
   unsigned int copyDistance = 1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-help") == 0 || std::strcmp(argv[i], "--help") == 0) {
       usage(std::cout);
       return 0;
+    }
+    if (std::strcmp(argv[i], "-gui") == 0) {
+      gui = true;
+      continue;
     }
     if (std::strcmp(argv[i], "-c_d") == 0 && i + 1 < argc) {
       long d;
@@ -57,6 +67,19 @@ int main(int argc, char* argv[]) {
   if (n < 0) {
     usage(std::cerr);
     return 2;
+  }
+  if (gui) {
+#ifdef TARVANE_EXAMPLES_GUI
+    Golomb root(n, IPL_BND);
+    Examples::GolombRuler ruler;
+    Sylvo::Options go;
+    go.inspect_solution.push_back(&ruler);
+    go.inspect_click.push_back(&ruler);
+    return Sylvo::explore(&root, true, go);
+#else
+    std::cerr << "golomb: this build has no explorer (Qt 6 Widgets missing)\n";
+    return 2;
+#endif
   }
   Golomb* root = new Golomb(n, IPL_BND);
   Search::Options o;

@@ -4,6 +4,7 @@
 //
 //   queens N          counts all solutions ("solutions: K" on the last line)
 //   queens -first N   prints one solution
+//   queens -gui N     opens the search-tree explorer on the model
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -11,6 +12,9 @@
 #include "examples/models.h"
 #include "examples/number-arg.h"
 #include "kernel/kernel.h"
+#ifdef TARVANE_EXAMPLES_GUI
+#include "examples/gui-inspectors.h"
+#endif
 #include "search/par/parallel.h"
 
 using namespace Tarvane;
@@ -20,7 +24,7 @@ using Examples::Queens;
 namespace {
 
 void usage(std::ostream& os) {
-  os << "usage: queens [-first] [-bnd] [-threads K] [-c_d D] N\n"
+  os << "usage: queens [-gui] [-first] [-bnd] [-threads K] [-c_d D] N\n"
         "  N           board size (at least 1)\n"
         "  -first      print one solution instead of counting all\n"
         "  -bnd        bounds-consistent distinct instead of value propagation\n"
@@ -28,6 +32,7 @@ void usage(std::ostream& os) {
         "  -c_d D      keep a copy of the space every D levels and recompute the\n"
         "              others (default 1: copy at every node, the fastest for\n"
         "              a model this small; larger D holds less memory)\n"
+        "  -gui        open the search-tree explorer on the model\n"
         "  -help       print this text\n";
 }
 
@@ -35,6 +40,7 @@ void usage(std::ostream& os) {
 
 int main(int argc, char* argv[]) {
   bool first = false;
+  bool gui = false;
   IntPropLevel ipl = IPL_VAL;
   unsigned int threads = 1;
   unsigned int copyDistance = 1;
@@ -43,6 +49,8 @@ int main(int argc, char* argv[]) {
     if (std::strcmp(argv[i], "-help") == 0 || std::strcmp(argv[i], "--help") == 0) {
       usage(std::cout);
       return 0;
+    } else if (std::strcmp(argv[i], "-gui") == 0) {
+      gui = true;
     } else if (std::strcmp(argv[i], "-first") == 0) {
       first = true;
     } else if (std::strcmp(argv[i], "-bnd") == 0) {
@@ -64,6 +72,19 @@ int main(int argc, char* argv[]) {
   if (n < 0) {
     usage(std::cerr);
     return 2;
+  }
+  if (gui) {
+#ifdef TARVANE_EXAMPLES_GUI
+    Queens root(n, ipl);
+    Examples::QueensBoard board;
+    Sylvo::Options go;
+    go.inspect_solution.push_back(&board);
+    go.inspect_click.push_back(&board);
+    return Sylvo::explore(&root, false, go);
+#else
+    std::cerr << "queens: this build has no explorer (Qt 6 Widgets missing)\n";
+    return 2;
+#endif
   }
   Queens* root = new Queens(n, ipl);
   Search::Options o;

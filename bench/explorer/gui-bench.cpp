@@ -1,0 +1,85 @@
+// Responsiveness of the interactive explorer during a search: searches the
+// whole n-queens tree in the searcher thread while a 5 ms timer in the GUI
+// thread records the longest gap between its ticks (how long the GUI was
+// blocked), compares the search rate with the same growth without the
+// explorer, then times a full repaint of the visible part at several zoom
+// levels. Runs on Qt's offscreen platform unless another is chosen.
+//
+//   bench-explorer-gui [N]   (default 12; N = 13 gives about 4.7 million nodes)
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+#include "examples/models.h"
+#include "explorer/grow.h"
+#include "explorer/sylvo.h"
+
+using namespace Tarvane;
+
+int main(int argc, char* argv[]) {
+  int n = argc > 1 ? std::atoi(argv[1]) : 12;
+  if (n < 4 || n > 16) {
+    std::fprintf(stderr, "bench-explorer-gui: board size \"%s\" must lie in 4..16\n", argv[1]);
+    return 2;
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  Examples::Queens root(n, IPL_VAL);
+  Sylvo::Options o;
+
+  // Without the explorer: the same depth-first growth of the node store.
+  double plainRate;
+  long plainNodes;
+  {
+    Sylvo::NodeAllocator na(false);
+    Sylvo::VisualNode* r = na[na.allocate(root.clone())];
+    Sylvo::Statistics st;
+    QElapsedTimer t;
+    t.start();
+    plainNodes = Sylvo::grow_depth_first(na, r, nullptr, st, static_cast<int>(o.c_d), static_cast<int>(o.a_d));
+    plainRate = plainNodes / (t.nsecsElapsed() / 1e9);
+  }
+
+  Sylvo::Sylvo w(&root, false, nullptr, o);
+  w.resize(1000, 700);
+  w.show();
+  Sylvo::TreeCanvas* c = w.canvas;
+  QElapsedTimer tick, total;
+  qint64 longest = 0;
+  QTimer timer;
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    qint64 e = tick.nsecsElapsed();
+    if (e > longest) longest = e;
+    tick.restart();
+  });
+  total.start();
+  tick.start();
+  timer.start();
+  c->searchAll();
+  while (c->searching()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  double secs = total.nsecsElapsed() / 1e9;
+  timer.stop();
+  QCoreApplication::processEvents();
+  const Sylvo::Statistics& st = c->statistics();
+  long nodes = st.solutions + st.failures + st.choices;
+  std::printf("queens %d: %ld nodes, %d solutions\n", n, nodes, st.solutions);
+  std::printf("search with the explorer: %.0f nodes/s (%.2f s)\n", nodes / secs, secs);
+  std::printf("search without it:        %.0f nodes/s (%ld nodes)\n", plainRate, plainNodes);
+  std::printf("ratio: %.2f (target at least 0.5)\n", nodes / secs / plainRate);
+  std::printf("longest GUI block: %.1f ms (target under 50 ms)\n", longest / 1e6);
+
+  c->unhideAll();
+  c->navRoot();
+  for (int percent : {10, 25, 50, 100, 200, 400}) {
+    c->scaleTree(percent);
+    QCoreApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    c->repaint();
+    std::printf("repaint at %3d %%: %.2f ms\n", percent, t.nsecsElapsed() / 1e6);
+  }
+  return 0;
+}

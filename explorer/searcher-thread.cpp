@@ -1,0 +1,141 @@
+// The searcher thread: depth-first expansion below a node while the user
+// watches, refreshing the view every `refresh` expanded nodes, stopping at a
+// solution (next solution), a stop point or a stop request.
+#include <QMutexLocker>
+#include <algorithm>
+#include <vector>
+
+#include "explorer/tree-canvas.h"
+
+namespace Tarvane::Sylvo {
+
+void SearcherThread::search(VisualNode* n, bool all) {
+  node_ = n;
+  depth_ = 0;
+  for (VisualNode* p = n->getParent(*t_->na_); p != nullptr; p = p->getParent(*t_->na_)) ++depth_;
+  all_ = all;
+  start(QThread::InheritPriority);
+}
+
+void SearcherThread::updateCanvas() {
+  QMutexLocker lay(&t_->layoutMutex_);
+  NodeAllocator& na = *t_->na_;
+  VisualNode* root = t_->root_;
+  if (t_->autoHideFailed_) root->hideFailed(na, true);
+  for (VisualNode* n = t_->currentNode_; n != nullptr; n = n->getParent(na)) {
+    if (n->isHidden()) {
+      t_->currentNode_->setMarked(false);
+      t_->currentNode_ = n;
+      n->setMarked(true);
+      break;
+    }
+  }
+  root->layout(na);
+  t_->xtrans_ = 10 - root->getBoundingBox().left;
+  int w = root->getBoundingBox().right - root->getBoundingBox().left + 20;
+  int depth = root->getShape()->depth();
+  int percent = static_cast<int>(t_->scale_ * 100);
+  double s = t_->scale_;
+  if (t_->autoZoom_ && t_->parentWidget() != nullptr) {
+    QWidget* p = t_->parentWidget();
+    percent = std::clamp(static_cast<int>(std::min(static_cast<double>(p->width()) / w,
+                                                   static_cast<double>(p->height()) / (depth * Layout::LevelHeight + 40)) * 100),
+                         10, 100);
+    s = percent / 100.0;
+  }
+  lay.unlock();
+  emit update(static_cast<int>(s * w), static_cast<int>(depth * Layout::LevelHeight * s + 40), percent);
+}
+
+void SearcherThread::run() {
+  NodeAllocator& na = *t_->na_;
+  VisualNode* start = node_;
+  if (start->getStatus() != UNDETERMINED && !start->hasOpenChildren()) return;
+  t_->mutex_.lock();
+  emit statusChanged(false);
+  auto expand = [&](VisualNode* n) {
+    // Expansion changes nodes a repaint walks: hold the layout mutex for it.
+    QMutexLocker lay(&t_->layoutMutex_);
+    return n->getNumberOfChildNodes(na, t_->curBest_, t_->stats_, t_->c_d_, t_->a_d_);
+  };
+  int kids = expand(start);
+  if (kids == 0 || start->getStatus() == STOP) {
+    t_->mutex_.unlock();
+    t_->mutex_.lock();
+    updateCanvas();
+    t_->mutex_.unlock();
+    emit statusChanged(true);
+    return;
+  }
+  struct Item {
+    VisualNode* n;
+    int i;
+    int noOfChildren;
+  };
+  std::vector<Item> stack{{start, -1, kids}};
+  t_->stats_.maxDepth = std::max(t_->stats_.maxDepth, depth_ + 1);
+  t_->stopSearchFlag_ = false;
+  int expanded = 0;
+  VisualNode* sol = nullptr;
+  while (!stack.empty()) {
+    if (t_->stopSearchFlag_) break;
+    if (t_->refresh_ > 0 && expanded >= t_->refresh_) {
+      {
+        QMutexLocker lay(&t_->layoutMutex_);
+        start->dirtyUp(na);
+      }
+      updateCanvas();
+      emit statusChanged(false);
+      if (t_->refreshPause_ > 0) msleep(static_cast<unsigned long>(t_->refreshPause_));
+      expanded = 0;
+    }
+    Item& top = stack.back();
+    if (++top.i == top.noOfChildren) {
+      stack.pop_back();
+      continue;
+    }
+    VisualNode* u = top.n->getChild(na, top.i);
+    if (u->getStatus() != UNDETERMINED && !u->hasOpenChildren()) continue;
+    bool fresh = u->getStatus() == UNDETERMINED;
+    int k = expand(u);
+    if (fresh) ++expanded;
+    if (t_->moveDuringSearch_) emit moveToNode(u, false);
+    if (k > 0) {
+      if (u->getStatus() == STOP) {
+        if (!all_) break;
+      } else {
+        stack.push_back({u, -1, k});
+      }
+      t_->stats_.maxDepth = std::max(t_->stats_.maxDepth, static_cast<int>(stack.size()) + depth_);
+    } else if (u->getStatus() == SOLVED) {
+      emit solution(u->getSpace());
+      if (!u->isRoot() && !t_->bab_) {
+        QMutexLocker lay(&t_->layoutMutex_);
+        u->deleteCopy();
+      }
+      sol = u;
+      if (!all_) break;
+    }
+  }
+  {
+    QMutexLocker lay(&t_->layoutMutex_);
+    start->dirtyUp(na);
+  }
+  t_->stopSearchFlag_ = false;
+  t_->mutex_.unlock();
+
+  t_->mutex_.lock();
+  {
+    QMutexLocker lay(&t_->layoutMutex_);
+    t_->currentNode_->setMarked(false);
+    t_->currentNode_ = sol != nullptr ? sol : start;
+    t_->currentNode_->setMarked(true);
+  }
+  emit t_->statusChanged(t_->currentNode_, t_->stats_, true);
+  updateCanvas();
+  t_->mutex_.unlock();
+  emit statusChanged(true);
+  if (t_->finishedFlag_) emit searchFinished();
+}
+
+}  // namespace Tarvane::Sylvo
