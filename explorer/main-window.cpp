@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
+#include "explorer/node-widget.h"
 #include "explorer/preferences.h"
 
 namespace Tarvane::Sylvo {
@@ -33,6 +34,8 @@ SylvoMainWindow::SylvoMainWindow(Space* root, bool bab, const Options& opt) : op
   setCentralWidget(sylvo_);
   setWindowTitle("Sylvo");
   status_ = new QLabel(this);
+  statusBar()->addPermanentWidget(new NodeWidget(0, this));
+  statusBar()->addPermanentWidget(new NodeWidget(1, this));
   statusBar()->addPermanentWidget(status_, 1);
 
   QMenu* file = menuBar()->addMenu("&File");

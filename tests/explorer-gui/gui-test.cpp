@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "examples/gui-inspectors.h"
+#include "explorer/drawing-cursor.h"
+#include "explorer/node-widget.h"
 #include "examples/models.h"
 #include "explorer/main-window.h"
 #include "explorer/preferences.h"
@@ -556,6 +558,25 @@ TEST(ExplorerGui, PreferencesPersist) {
   EXPECT_EQ(mw.sylvo()->getCd(), 5);
   s.clear();
   s.sync();
+}
+
+TEST(ExplorerGui, StatusGlyphs) {
+  using Sylvo::NodeWidget;
+  namespace Colours = Sylvo::Colours;
+  // The figure of each status, centred in 22 x 22: the centre pixel has the
+  // status colour, the corners stay the background.
+  const QColor centre[] = {Colours::green, Colours::red, Colours::blue, Colours::white};
+  for (int status = 0; status < 4; ++status) {
+    NodeWidget w(status);
+    EXPECT_EQ(w.size(), QSize(22, 22));
+    const QImage img = w.grab().toImage();
+    EXPECT_EQ(img.pixelColor(11, 11).rgb(), centre[status].rgb()) << status;
+    EXPECT_NE(img.pixelColor(0, 0).rgb(), centre[status].rgb()) << status;
+  }
+  // A diamond leaves the middle of its bounding square's edge empty where a
+  // square fills it.
+  EXPECT_NE(NodeWidget(0).grab().toImage().pixelColor(5, 5).rgb(), Colours::green.rgb());
+  EXPECT_EQ(NodeWidget(1).grab().toImage().pixelColor(6, 6).rgb(), Colours::red.rgb());
 }
 
 int main(int argc, char** argv) {
