@@ -51,7 +51,9 @@ long expand_checked(NodeAllocator& na, VisualNode* root, BestNode* best, Statist
     // Closed subtrees give their spaces back.
     EXPECT_EQ(c.closedWithSpace, 0);
     // Without commit and adaptive distances only the root keeps a clone.
-    if (c_d < 0 && a_d < 0) EXPECT_EQ(c.nonRootClones, 0);
+    if (c_d < 0 && a_d < 0) {
+      EXPECT_EQ(c.nonRootClones, 0);
+    }
     if (::testing::Test::HasFailure()) break;
   }
   return expanded;

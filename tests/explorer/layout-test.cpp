@@ -286,7 +286,9 @@ TEST(Labels, BranchesAndPathFromTheBranchersPrint) {
     std::string expected = "L" + std::to_string(depth_of(na, n) - 1) + "=" + std::to_string(n->getAlternative(na));
     EXPECT_EQ(na.getLabel(n), expected);
     // Labelled parents below the root gave their spaces back.
-    if (n->getNumberOfChildren() > 0) EXPECT_FALSE(n->hasCopy());
+    if (n->getNumberOfChildren() > 0) {
+      EXPECT_FALSE(n->hasCopy());
+    }
   }
   EXPECT_TRUE(root->isDirty());
   root->layout(na);

@@ -141,7 +141,9 @@ TEST(FlatZincParser, SolveItemsCommentsAndLayout) {
     auto mp = parse_text(c.text);
   Model& m = *mp;
     EXPECT_EQ(m.solve.kind, c.kind) << c.text;
-    if (c.objective) EXPECT_EQ(str(m.solve.objective), c.objective) << c.text;
+    if (c.objective) {
+      EXPECT_EQ(str(m.solve.objective), c.objective) << c.text;
+    }
   }
 }
 

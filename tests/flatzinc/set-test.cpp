@@ -385,7 +385,9 @@ TEST(FlatZincSets, SharedSteinerModelHasItsOneSolution) {
   for (std::size_t i = 0; i < 7; ++i) {
     EXPECT_EQ(card(sets[i]), 6);
     EXPECT_TRUE(sub(sets[i], range_mask(1, 7)));
-    if (i > 0) EXPECT_TRUE(set_lt(sets[i - 1], sets[i]));
+    if (i > 0) {
+      EXPECT_TRUE(set_lt(sets[i - 1], sets[i]));
+    }
   }
   EXPECT_EQ(r.out.substr(r.out.size() - 11), "==========\n");
 }

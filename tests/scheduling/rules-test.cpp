@@ -90,7 +90,9 @@ void expect_sound(const std::vector<Task>& t, Feasible feasible, Rule rule, cons
       ASSERT_LE(s[i] + t[i].p, r[i].lct) << name << ": task " << i << " lost a feasible end";
     }
   });
-  if (!ok) EXPECT_FALSE(any) << name << " failed although a schedule exists";
+  if (!ok) {
+    EXPECT_FALSE(any) << name << " failed although a schedule exists";
+  }
 }
 
 // Both directions of a rule, as the propagators run them.
@@ -182,14 +184,18 @@ TEST(SchedulingRules, UnaryEdgeFindingAndDetectablePrecedencesReachTheirRules) {
             lct = std::max(lct, t[k].lct);
             p += t[k].p;
           }
-        if (est + p > lct) EXPECT_GE(ef[i].est, ect_of(t, m)) << "round " << round << " task " << i;
+        if (est + p > lct) {
+          EXPECT_GE(ef[i].est, ect_of(t, m)) << "round " << round << " task " << i;
+        }
       }
       // Detectable precedences: every j with est_i + p_i > lct_j - p_j
       // precedes i, so est_i >= ECT of all of them.
       unsigned before = 0;
       for (std::size_t j = 0; j < n; ++j)
         if (j != i && t[i].est + t[i].p > t[j].lct - t[j].p) before |= 1U << j;
-      if (dpOk && before != 0) EXPECT_GE(dp[i].est, ect_of(t, before)) << "round " << round << " task " << i;
+      if (dpOk && before != 0) {
+        EXPECT_GE(dp[i].est, ect_of(t, before)) << "round " << round << " task " << i;
+      }
       raised += ef[i].est > t[i].est;
     }
   }
@@ -250,8 +256,9 @@ TEST(SchedulingRules, TimetablingMovesToTheFirstStartThatFitsBesideTheProfile) {
       expectOk &= s <= t[i].lst;
     }
     ASSERT_EQ(ok, expectOk) << "round " << round;
-    if (ok)
+    if (ok) {
       for (std::size_t i = 0; i < t.size(); ++i) EXPECT_EQ(r[i].est, first[i]) << "round " << round;
+    }
   }
 }
 
