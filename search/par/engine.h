@@ -533,6 +533,12 @@ void WorkStealingEngine<Tree>::run(unsigned int i) {
   Work work;
   try {
     explore(i, work);
+    // A worker that leaves on a stop may still hold the node it was working
+    // on; nobody else can reach it.
+    if (work.node != nullptr) {
+      Tree::dispose(work.node);
+      work.node = nullptr;
+    }
     // Solutions found before a stop are still handed out.
     flush(workers_[i]);
   } catch (...) {
