@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "harness/test.h"
+#include "kernel/kernel.h"
 
 namespace Test {
 
@@ -44,5 +45,28 @@ private:
   const Assignment& a_;
   const char* block_;
 };
+
+/// What the control variable of a reified posting must show after
+/// propagation, for a solution (sol) or a non-solution, in each mode.
+template <class Assignment>
+bool control_checks(const BlockChecker<Assignment>& c, const Tarvane::Reify& control, bool sol) {
+  Tarvane::BoolVar b = control.var();
+  auto unassigned = [&] { return !b.assigned(); };
+  auto assigned = [&] { return b.assigned(); };
+  auto zero = [&] { return b.assigned() && b.val() == 0; };
+  auto one = [&] { return b.assigned() && b.val() == 1; };
+  switch (control.mode()) {
+    case Tarvane::RM_EQV:
+      return c.check("Control variable unassigned", unassigned) &&
+             (sol ? c.check("Zero on solution", zero) : c.check("One on non-solution", one));
+    case Tarvane::RM_IMP:
+      return sol ? c.check("Control variable assigned", assigned)
+                 : c.check("Control variable unassigned", unassigned) && c.check("One on non-solution", one);
+    case Tarvane::RM_PMI:
+      return sol ? c.check("Control variable unassigned", unassigned) && c.check("Zero on solution", zero)
+                 : c.check("Control variable assigned", assigned);
+  }
+  return true;
+}
 
 }  // namespace Test

@@ -34,26 +34,6 @@ bool violated_checks(const Checker& c, TestSpace& t) {
   return c.check("Not failed", [&] { return !t.failed(); });
 }
 
-bool control_checks(const Checker& c, TestSpace& t, bool sol) {
-  BoolVar b = t.control.var();
-  auto unassigned = [&] { return !b.assigned(); };
-  auto assigned = [&] { return b.assigned(); };
-  auto zero = [&] { return b.assigned() && b.val() == 0; };
-  auto one = [&] { return b.assigned() && b.val() == 1; };
-  switch (t.control.mode()) {
-    case RM_EQV:
-      return c.check("Control variable unassigned", unassigned) &&
-             (sol ? c.check("Zero on solution", zero) : c.check("One on non-solution", one));
-    case RM_IMP:
-      return sol ? c.check("Control variable assigned", assigned)
-                 : c.check("Control variable unassigned", unassigned) &&
-                       c.check("One on non-solution", one);
-    case RM_PMI:
-      return sol ? c.check("Control variable unassigned", unassigned) && c.check("Zero on solution", zero)
-                 : c.check("Control variable assigned", assigned);
-  }
-  return true;
-}
 
 /// The outcome after posting the control value opposite to sol.
 bool opposite_checks(const Checker& c, TestSpace& t, ReifyMode m, bool sol) {
@@ -267,14 +247,14 @@ bool Iteration::reified(const ModeNames& m, bool sol) {
     Owned t = space(m.mode);
     t->assign(a_, false, rand_);
     t->post();
-    if (!holds_checks(c, *t) || !control_checks(c, *t, sol)) return false;
+    if (!holds_checks(c, *t) || !::Test::control_checks(c, t->control, sol)) return false;
   }
   {
     Checker c(a_, m.after_posting);
     Owned t = space(m.mode);
     t->post();
     t->assign(a_, false, rand_);
-    if (!holds_checks(c, *t) || !control_checks(c, *t, sol)) return false;
+    if (!holds_checks(c, *t) || !::Test::control_checks(c, t->control, sol)) return false;
   }
   {
     Checker c(a_, m.after_posting_disable);
@@ -283,7 +263,7 @@ bool Iteration::reified(const ModeNames& m, bool sol) {
     t->disable();
     t->assign(a_, false, rand_);
     t->enable();
-    if (!holds_checks(c, *t) || !control_checks(c, *t, sol)) return false;
+    if (!holds_checks(c, *t) || !::Test::control_checks(c, t->control, sol)) return false;
   }
   {
     // Once x is assigned only the control variable can be open; pruning has
@@ -293,7 +273,7 @@ bool Iteration::reified(const ModeNames& m, bool sol) {
     Owned t = space(m.mode);
     t->post();
     if (!prune_loop(*t)) return c.fail("No fixpoint");
-    if (!holds_checks(c, *t) || !control_checks(c, *t, sol)) return false;
+    if (!holds_checks(c, *t) || !::Test::control_checks(c, t->control, sol)) return false;
   }
   {
     Checker c(a_, m.prune_disable);
@@ -302,7 +282,7 @@ bool Iteration::reified(const ModeNames& m, bool sol) {
     s->post();
     t->post();
     if (!prune_loop(*s, *t)) return c.fail("No fixpoint");
-    if (!holds_checks(c, *t) || !control_checks(c, *t, sol)) return false;
+    if (!holds_checks(c, *t) || !::Test::control_checks(c, t->control, sol)) return false;
   }
   return true;
 }

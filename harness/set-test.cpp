@@ -32,26 +32,6 @@ bool violated_checks(const Checker& c, SetTestSpace& t) {
   return c.check("Not failed", [&] { return !t.failed(); });
 }
 
-bool control_checks(const Checker& c, SetTestSpace& t, bool sol) {
-  BoolVar b = t.control.var();
-  auto unassigned = [&] { return !b.assigned(); };
-  auto assigned = [&] { return b.assigned(); };
-  auto zero = [&] { return b.assigned() && b.val() == 0; };
-  auto one = [&] { return b.assigned() && b.val() == 1; };
-  switch (t.control.mode()) {
-    case RM_EQV:
-      return c.check("Control variable unassigned", unassigned) &&
-             (sol ? c.check("Zero on solution", zero) : c.check("One on non-solution", one));
-    case RM_IMP:
-      return sol ? c.check("Control variable assigned", assigned)
-                 : c.check("Control variable unassigned", unassigned) &&
-                       c.check("One on non-solution", one);
-    case RM_PMI:
-      return sol ? c.check("Control variable unassigned", unassigned) && c.check("Zero on solution", zero)
-                 : c.check("Control variable assigned", assigned);
-  }
-  return true;
-}
 
 bool opposite_checks(const Checker& c, SetTestSpace& t, ReifyMode m, bool sol, bool subsumption) {
   const bool holds = (m == RM_IMP && sol) || (m == RM_PMI && !sol);
@@ -189,17 +169,17 @@ bool SetIteration::reified(int kind, int m, bool sol) {
     case 4:
       t->assign(a_, rand_);
       t->post();
-      return holds_checks(c, *t, sub) && control_checks(c, *t, sol);
+      return holds_checks(c, *t, sub) && ::Test::control_checks(c, t->control, sol);
     case 5:
       t->post();
       t->assign(a_, rand_);
-      return holds_checks(c, *t, sub) && control_checks(c, *t, sol);
+      return holds_checks(c, *t, sub) && ::Test::control_checks(c, t->control, sol);
     case 6:
       t->post();
       t->disable();
       t->assign(a_, rand_);
       t->enable();
-      return holds_checks(c, *t, sub) && control_checks(c, *t, sol);
+      return holds_checks(c, *t, sub) && ::Test::control_checks(c, t->control, sol);
     default:
       // Once every set and integer is assigned only b can be open; pruning
       // has nothing left to choose, so the loop ends and the control checks
@@ -207,7 +187,7 @@ bool SetIteration::reified(int kind, int m, bool sol) {
       t->post();
       while (!t->failed() && !t->assigned())
         if (!t->prune(a_, rand_)) return c.fail("No fixpoint");
-      return holds_checks(c, *t, sub) && control_checks(c, *t, sol);
+      return holds_checks(c, *t, sub) && ::Test::control_checks(c, t->control, sol);
   }
 }
 
