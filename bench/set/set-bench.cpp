@@ -5,16 +5,27 @@
 //   bench-set steiner N       Steiner triple system of order N
 //   bench-set golf G S W      social golfers: G groups of S players, W weeks
 //   -var none|size|afc, -val inc|exc (before the above): the branching
-//   (defaults: Steiner none/inc, golfers afc/inc)
+//   (defaults: Steiner none/inc over the triples, golfers afc over the
+//   players' group numbers)
 //   -limit MS: stop an instance after MS milliseconds of wall time (default 60000)
 //
 // Steiner triple systems: n(n-1)/6 triples of {1..n}, any two sharing at
-// most one element (so every pair of points lies in exactly one triple);
-// each triple is channelled to its sorted elements and the triples are
-// ordered by their smallest elements. Social golfers: in every week the
-// groups partition the players, and two groups of different weeks share at
-// most one player; the first week is fixed and, in later weeks, player j
-// plays in group j for j < S.
+// most one element, so every pair of points lies in exactly one triple.
+// The triples are in strictly increasing set order. Sorted that way, the
+// first two elements of a triple form the smallest pair no earlier triple
+// covers; the model states the consequence the search needs: a triple
+// holding the pair (p, q) starts with a pair no larger than (p, q), and the
+// starting pairs strictly increase. So once a triple cannot start with the
+// smallest uncovered pair, no later triple can cover that pair and the
+// branch fails at once.
+//
+// Social golfers: in every week the groups partition the players, and two
+// groups of different weeks share at most one player. Symmetry breaking:
+// the first week is fixed, the groups of a week are in strictly increasing
+// set order (for disjoint groups: by their smallest players), and so are the
+// first groups of the later weeks. Every player's group number in every week
+// is channelled to the groups, and the search branches on those numbers,
+// the variable with the highest failure count per domain size first.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -36,10 +47,10 @@ using namespace Tarvane;
 unsigned long limitMs = 60000;
 
 // Branching, chosen on the command line (-var sets both models' variable
-// selection).
-SetVarBranch golfVars = SET_VAR_AFC_MAX();
+// selection, -val the triples' value selection).
+IntVarBranch golfVars = INT_VAR_AFC_SIZE_MAX();
 SetVarBranch steinerVars = SET_VAR_NONE();
-SetValBranch golfVals = SET_VAL_MIN_INC();
+SetValBranch steinerVals = SET_VAL_MIN_INC();
 
 class SetModel : public Space {
 public:
@@ -53,26 +64,39 @@ SetModel* steiner(int n) {
   auto* m = new SetModel();
   const int t = n * (n - 1) / 6;
   m->x = SetVarArray(*m, t, IntSet(), IntSet(1, n), 3, 3);
-  IntVarArgs keys;
-  // occurs[p][i]: point p is in triple i.
+  // occurs[p]: point p is in triple i; pairs[p][q]: p and q are in triple i.
+  const auto at = [n](int p, int q) { return static_cast<std::size_t>(p * (n + 1) + q); };
   std::vector<BoolVarArgs> occurs(static_cast<std::size_t>(n) + 1);
+  std::vector<BoolVarArgs> pairs(at(n + 1, 0));
+  IntVarArgs starts;
   for (int i = 0; i < t; ++i) {
     IntVarArgs e(*m, 3, 1, n);
     channelSorted(*m, e, m->x[i]);
-    // The triples in strictly increasing lexicographic order of their
-    // sorted elements.
-    IntVar key(*m, 0, (n + 1) * (n + 1) * (n + 1));
-    linear(*m, IntArgs{(n + 1) * (n + 1), n + 1, 1, -1}, IntVarArgs{e[0], e[1], e[2], key}, IRT_EQ, 0);
-    keys << key;
+    // The starting pair (e0, e1) as one number.
+    IntVar start(*m, 0, (n + 1) * (n + 1));
+    linear(*m, IntArgs{n + 1, 1, -1}, IntVarArgs{e[0], e[1], start}, IRT_EQ, 0);
+    starts << start;
     BoolVarArgs b(*m, n + 1, 0, 1);
     channel(*m, b, m->x[i]);
-    for (int p = 1; p <= n; ++p) occurs[static_cast<std::size_t>(p)] << b[p];
+    for (int p = 1; p <= n; ++p) {
+      occurs[static_cast<std::size_t>(p)] << b[p];
+      for (int q = p + 1; q <= n; ++q) {
+        BoolVar both(*m, 0, 1);
+        rel(*m, b[p], BOT_AND, b[q], both);
+        rel(*m, start, IRT_LQ, (n + 1) * p + q, Reify(both, RM_IMP));
+        pairs[at(p, q)] << both;
+      }
+    }
+    if (i > 0) rel(*m, m->x[i - 1], SRT_LE, m->x[i]);
   }
   atmostOne(*m, SetVarArgs(m->x), 3);
-  rel(*m, keys, IRT_LE);
-  // Every point lies in (n - 1) / 2 triples.
-  for (int p = 1; p <= n; ++p) linear(*m, occurs[static_cast<std::size_t>(p)], IRT_EQ, (n - 1) / 2);
-  branch(*m, SetVarArgs(m->x), steinerVars, golfVals);
+  rel(*m, starts, IRT_LE);
+  // Every point lies in (n - 1) / 2 triples, every pair in exactly one.
+  for (int p = 1; p <= n; ++p) {
+    linear(*m, occurs[static_cast<std::size_t>(p)], IRT_EQ, (n - 1) / 2);
+    for (int q = p + 1; q <= n; ++q) linear(*m, pairs[at(p, q)], IRT_EQ, 1);
+  }
+  branch(*m, SetVarArgs(m->x), steinerVars, steinerVals);
   return m;
 }
 
@@ -81,22 +105,14 @@ SetModel* golfers(int g, int s, int w) {
   const int p = g * s;
   m->x = SetVarArray(*m, g * w, IntSet(), IntSet(0, p - 1), static_cast<unsigned int>(s), static_cast<unsigned int>(s));
   auto group = [&](int week, int k) { return m->x[week * g + k]; };
+  IntVarArgs numbers;
   for (int week = 0; week < w; ++week) {
     SetVarArgs gs;
     for (int k = 0; k < g; ++k) gs << group(week, k);
     SetVar all(*m, IntSet(0, p - 1), IntSet(0, p - 1));
     rel(*m, SOT_DUNION, gs, all);
-  }
-  // Groups of one week are disjoint, so "at most one common player" may
-  // cover every pair of groups.
-  atmostOne(*m, SetVarArgs(m->x), static_cast<unsigned int>(s));
-  for (int k = 0; k < g; ++k) dom(*m, group(0, k), SRT_EQ, IntSet(k * s, k * s + s - 1));
-  for (int week = 1; week < w; ++week)
-    for (int j = 0; j < s && j < g; ++j) dom(*m, group(week, j), SRT_SUP, j);
-  // Groups of a week ordered by their smallest players; weeks ordered by the
-  // second player of their first group.
-  IntVarArgs second;
-  for (int week = 0; week < w; ++week) {
+    // Disjoint groups in set order are ordered by their smallest players;
+    // the smallest players as integers propagate along the whole week.
     IntVarArgs mins;
     for (int k = 0; k < g; ++k) {
       IntVar lo(*m, 0, p - 1);
@@ -104,16 +120,23 @@ SetModel* golfers(int g, int s, int w) {
       mins << lo;
     }
     rel(*m, mins, IRT_LE);
-    IntVarArgs e(*m, s, 0, p - 1);
-    channelSorted(*m, e, group(week, 0));
-    if (s > 1) second << e[1];
+    if (week > 1) rel(*m, group(week - 1, 0), SRT_LE, group(week, 0));
+    // number[j]: the group of player j in this week.
+    IntVarArgs number(*m, p, 0, g - 1);
+    channel(*m, number, gs);
+    if (week > 0)
+      for (int j = 0; j < p; ++j) numbers << number[j];
   }
-  if (second.size() > 1) {
-    IntVarArgs later;
-    for (int i = 1; i < second.size(); ++i) later << second[i];
-    rel(*m, later, IRT_LE);
-  }
-  branch(*m, SetVarArgs(m->x), golfVars, golfVals);
+  // Groups of one week are disjoint, so "at most one common player" may
+  // cover every pair of groups.
+  atmostOne(*m, SetVarArgs(m->x), static_cast<unsigned int>(s));
+  for (int k = 0; k < g; ++k) dom(*m, group(0, k), SRT_EQ, IntSet(k * s, k * s + s - 1));
+  // Players 0 .. s-1 met in the first week, so later they play in
+  // different groups, which the set order puts first.
+  for (int week = 1; week < w; ++week)
+    for (int j = 0; j < s && j < g; ++j) dom(*m, group(week, j), SRT_SUP, j);
+  branch(*m, numbers, golfVars, INT_VAL_MIN());
+  branch(*m, SetVarArgs(m->x), SET_VAR_NONE(), SET_VAL_MIN_INC());
   return m;
 }
 
@@ -153,12 +176,14 @@ int main(int argc, char** argv) {
   // -var none|size|afc and -val inc|exc.
   while (argc >= 3 && argv[1][0] == '-') {
     const std::string o = argv[1], v = argv[2];
-    if (o == "-var" && (v == "none" || v == "size" || v == "afc"))
-      golfVars = steinerVars = v == "none" ? SET_VAR_NONE() : v == "size" ? SET_VAR_SIZE_MIN() : SET_VAR_AFC_MAX();
+    if (o == "-var" && (v == "none" || v == "size" || v == "afc")) {
+      steinerVars = v == "none" ? SET_VAR_NONE() : v == "size" ? SET_VAR_SIZE_MIN() : SET_VAR_AFC_MAX();
+      golfVars = v == "none" ? INT_VAR_NONE() : v == "size" ? INT_VAR_SIZE_MIN() : INT_VAR_AFC_SIZE_MAX();
+    }
     else if (o == "-limit" && std::atol(v.c_str()) > 0)
       limitMs = static_cast<unsigned long>(std::atol(v.c_str()));
     else if (o == "-val" && (v == "inc" || v == "exc"))
-      golfVals = v == "inc" ? SET_VAL_MIN_INC() : SET_VAL_MIN_EXC();
+      steinerVals = v == "inc" ? SET_VAL_MIN_INC() : SET_VAL_MIN_EXC();
     else {
       std::fprintf(stderr, "bench-set: unknown option \"%s %s\"\n", argv[1], argv[2]);
       return 1;
