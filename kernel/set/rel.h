@@ -10,6 +10,7 @@
 
 #include "kernel/int/post.h"
 #include "kernel/propagators.h"
+#include "kernel/set/order.h"
 #include "kernel/set/view.h"
 
 namespace Tarvane::Set::Rel {
@@ -98,6 +99,66 @@ int entailedEq(const View0& x, const View1& y) {
   return x.assigned() && y.assigned() ? 1 : -1;
 }
 
+/// The order scan reads every element of lub(x) u lub(y); above this many
+/// elements the order propagator keeps to the smallest elements.
+constexpr unsigned int orderScanLimit = 256;
+
+/// Fills b with the bounds of x and y over the elements of the union of
+/// their lubs (scratch from r, suffix: room for the scan); false when there
+/// are more than orderScanLimit elements.
+template <class View0, class View1>
+bool order_bounds(Region& r, const View0& x, const View1& y, OrderBounds& b, long long*& suffix) {
+  Buf u(r);
+  unite(x.lub(r), y.lub(r), u);
+  const Ranges all = ranges(u);
+  if (all.size() > orderScanLimit) return false;
+  const int n = static_cast<int>(all.size());
+  int* elem = r.alloc<int>(n + 1);
+  unsigned char* f = r.alloc<unsigned char>(4 * (n + 1));
+  const Ranges gx = x.glb(r), lx = x.lub(r), gy = y.glb(r), ly = y.lub(r);
+  int i = 0;
+  for (int k = 0; k < all.n; ++k)
+    for (long long v = all.r[k].min; v <= all.r[k].max; ++v, ++i) {
+      elem[i] = static_cast<int>(v);
+      f[i] = gx.in(elem[i]);
+      f[(n + 1) + i] = lx.in(elem[i]);
+      f[2 * (n + 1) + i] = gy.in(elem[i]);
+      f[3 * (n + 1) + i] = ly.in(elem[i]);
+    }
+  b.n = n;
+  b.elem = elem;
+  b.gx = f;
+  b.lx = f + (n + 1);
+  b.gy = f + 2 * (n + 1);
+  b.ly = f + 3 * (n + 1);
+  b.cxMin = x.cardMin();
+  b.cxMax = x.cardMax();
+  b.cyMin = y.cardMin();
+  b.cyMax = y.cardMax();
+  suffix = r.alloc<long long>(4 * (n + 1));
+  return true;
+}
+
+/// Whether x r y is entailed (1), disentailed (0) or undecided (-1) for the
+/// set orders r (SRT_LQ .. SRT_GR), decided on the bounds when the scan
+/// applies, otherwise once both are assigned.
+template <class View0, class View1>
+int entailedOrder(const View0& x, SetRelType r, const View1& y) {
+  Region reg;
+  if (r == SRT_GQ || r == SRT_GR) return entailedOrder(y, r == SRT_GQ ? SRT_LQ : SRT_LE, x);
+  const bool strict = r == SRT_LE;
+  OrderBounds b;
+  long long* suffix = nullptr;
+  if (order_bounds(reg, x, y, b, suffix)) {
+    if (!order_feasible(b, strict, suffix)) return 0;
+    // x <= y fails only with y < x, and x < y only with y <= x.
+    return order_feasible_swapped(b, !strict, suffix) ? -1 : 1;
+  }
+  if (!x.assigned() || !y.assigned()) return -1;
+  const int c = compare(x.glb(reg), y.glb(reg));
+  return (strict ? c < 0 : c <= 0) ? 1 : 0;
+}
+
 /// Whether x r y is entailed (1), disentailed (0) or undecided (-1).
 template <class View0, class View1>
 int entailed(const View0& x, SetRelType r, const View1& y) {
@@ -123,16 +184,8 @@ int entailed(const View0& x, SetRelType r, const View1& y) {
       return -1;
     case SRT_CMPL:
       return entailedEq(x, ComplementView<View1>(y));
-    default: {
-      if (!x.assigned() || !y.assigned()) return -1;
-      int c = compare(x.glb(reg), y.glb(reg));
-      switch (r) {
-        case SRT_LQ: return c <= 0 ? 1 : 0;
-        case SRT_LE: return c < 0 ? 1 : 0;
-        case SRT_GQ: return c >= 0 ? 1 : 0;
-        default: return c > 0 ? 1 : 0;
-      }
-    }
+    default:
+      return entailedOrder(x, r, y);
   }
 }
 
@@ -151,10 +204,14 @@ inline int negate(SetRelType r) noexcept {
 }
 
 /// x <= y (strict: x < y) in the set order: the sets' ascending element
-/// lists compared lexicographically. Prunes on the smallest elements: a
-/// non-empty x needs a non-empty y whose smallest element is not below x's
-/// smallest possible element; an empty y forces x empty. Decides the
-/// relation once both are assigned.
+/// lists compared lexicographically. When lub(x) u lub(y) holds at most
+/// orderScanLimit elements, every unknown element of either set is
+/// included or excluded when no solution of the order (within the bounds
+/// and cardinalities) has it the other way, the cardinality bounds move to
+/// the sizes solutions have, and the propagator is subsumed once no bounds
+/// allow the opposite order. Above that size it prunes on the smallest
+/// elements only: a non-empty x needs a non-empty y with no element below
+/// x's smallest possible one, an empty y forces x empty.
 template <class View0, class View1>
 class Lex : public MixBinaryPropagator<View0, PC_SET_ANY, View1, PC_SET_ANY> {
   using Base = MixBinaryPropagator<View0, PC_SET_ANY, View1, PC_SET_ANY>;
@@ -166,6 +223,41 @@ public:
   Lex(Space& home, Lex& p) : Base(home, p), strict_(p.strict_) {}
   Actor* copy(Space& home) override { return new (home) Lex(home, *this); }
   ExecStatus propagate(Space& home, const ModEventDelta&) override {
+    bool changed;
+    do {
+      changed = false;
+      Region r;
+      OrderBounds b;
+      long long* suffix = nullptr;
+      if (!order_bounds(r, x0, x1, b, suffix)) return smallest(home);
+      if (!order_feasible(b, strict_, suffix)) return ES_FAILED;
+      if (!order_feasible_swapped(b, !strict_, suffix)) return home.ES_SUBSUMED(*this);
+      OrderPruning p;
+      p.x = r.alloc<unsigned char>(b.n + 1);
+      p.y = r.alloc<unsigned char>(b.n + 1);
+      order_prune(b, strict_, suffix, p);
+      for (int i = 0; i < b.n; ++i) {
+        const int v = b.elem[i];
+        if (p.x[i] == 1) TARVANE_SET_TELL(x0.include(home, v), changed);
+        if (p.x[i] == 2) TARVANE_SET_TELL(x0.exclude(home, v), changed);
+        if (p.y[i] == 1) TARVANE_SET_TELL(x1.include(home, v), changed);
+        if (p.y[i] == 2) TARVANE_SET_TELL(x1.exclude(home, v), changed);
+      }
+      TARVANE_SET_TELL(x0.cardMin(home, p.cxMin), changed);
+      TARVANE_SET_TELL(x0.cardMax(home, p.cxMax), changed);
+      TARVANE_SET_TELL(x1.cardMin(home, p.cyMin), changed);
+      TARVANE_SET_TELL(x1.cardMax(home, p.cyMax), changed);
+    } while (changed);
+    return ES_FIX;
+  }
+  static ExecStatus post(Home home, View0 a, View1 b, bool strict) {
+    (void)new (home) Lex(home, a, b, strict);
+    return ES_OK;
+  }
+
+private:
+  /// The reasoning on the smallest elements, for large lubs.
+  ExecStatus smallest(Space& home) {
     bool changed;
     do {
       changed = false;
@@ -195,12 +287,7 @@ public:
     } while (changed);
     return ES_FIX;
   }
-  static ExecStatus post(Home home, View0 a, View1 b, bool strict) {
-    (void)new (home) Lex(home, a, b, strict);
-    return ES_OK;
-  }
 
-private:
   bool strict_;
 };
 

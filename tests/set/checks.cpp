@@ -234,6 +234,119 @@ TEST(SetSequence, BoundsMatchAFullEnumeration) {
   }
 }
 
+/// Random bounds of two sets over {0..4} (bit masks) with cardinality
+/// bounds, every pair of sets within them, and the space posting over them.
+struct PairBounds {
+  unsigned int g[2], l[2], cmin[2], cmax[2];
+};
+
+PairBounds random_pair(Support::Rnd& rnd) {
+  PairBounds b{};
+  for (int i = 0; i < 2; ++i) {
+    b.l[i] = rnd(32);
+    b.g[i] = rnd(2) == 0 ? (b.l[i] & rnd(32)) : 0;
+    const unsigned int lo = static_cast<unsigned int>(__builtin_popcount(b.g[i]));
+    const unsigned int hi = static_cast<unsigned int>(__builtin_popcount(b.l[i]));
+    b.cmin[i] = lo + (rnd(3) == 0 ? rnd(hi - lo + 1) : 0);
+    b.cmax[i] = rnd(3) == 0 ? b.cmin[i] + rnd(hi - b.cmin[i] + 1) : hi;
+  }
+  return b;
+}
+
+SetVar pair_var(Space& home, const PairBounds& b, int i) {
+  std::vector<int> gv, lv;
+  for (int e = 0; e < 5; ++e) {
+    if ((b.g[i] >> e) & 1u) gv.push_back(e);
+    if ((b.l[i] >> e) & 1u) lv.push_back(e);
+  }
+  return SetVar(home, IntSet(gv.data(), static_cast<int>(gv.size())), IntSet(lv.data(), static_cast<int>(lv.size())),
+                b.cmin[i], b.cmax[i]);
+}
+
+/// The set order on masks: ascending element lists compared
+/// lexicographically.
+int order(unsigned int a, unsigned int b) {
+  std::vector<int> x, y;
+  for (int e = 0; e < 5; ++e) {
+    if ((a >> e) & 1u) x.push_back(e);
+    if ((b >> e) & 1u) y.push_back(e);
+  }
+  if (x == y) return 0;
+  return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end()) ? -1 : 1;
+}
+
+/// The exact bounds of the solutions within b of a relation between the two
+/// sets: glb, lub and sizes of each set; solutions == 0 when there is none.
+struct Projection {
+  int solutions = 0;
+  unsigned int g[2] = {31u, 31u}, l[2] = {0u, 0u}, cmin[2] = {99u, 99u}, cmax[2] = {0u, 0u};
+};
+
+Projection project(const PairBounds& b, const std::function<bool(unsigned int, unsigned int)>& holds) {
+  Projection p;
+  for (unsigned int x = 0; x < 32; ++x)
+    for (unsigned int y = 0; y < 32; ++y) {
+      const unsigned int s[2] = {x, y};
+      bool in = holds(x, y);
+      for (int i = 0; i < 2 && in; ++i) {
+        const unsigned int c = static_cast<unsigned int>(__builtin_popcount(s[i]));
+        in = (s[i] & ~b.l[i]) == 0 && (s[i] & b.g[i]) == b.g[i] && c >= b.cmin[i] && c <= b.cmax[i];
+      }
+      if (!in) continue;
+      ++p.solutions;
+      for (int i = 0; i < 2; ++i) {
+        const unsigned int c = static_cast<unsigned int>(__builtin_popcount(s[i]));
+        p.g[i] &= s[i];
+        p.l[i] |= s[i];
+        p.cmin[i] = std::min(p.cmin[i], c);
+        p.cmax[i] = std::max(p.cmax[i], c);
+      }
+    }
+  return p;
+}
+
+unsigned int mask(const std::vector<int>& v) {
+  unsigned int m = 0;
+  for (int e : v) m |= 1u << e;
+  return m;
+}
+
+TEST(SetOrder, BoundsAreTheExactProjectionOfTheSolutions) {
+  // The order propagator keeps exactly the elements and sizes some solution
+  // has, fails exactly when there is none, and is subsumed once every pair
+  // within the bounds is in order.
+  Support::Rnd rnd(23);
+  for (SetRelType r : {SRT_LQ, SRT_LE, SRT_GQ, SRT_GR}) {
+    const auto holds = [r](unsigned int x, unsigned int y) {
+      const int c = order(x, y);
+      return r == SRT_LQ ? c <= 0 : r == SRT_LE ? c < 0 : r == SRT_GQ ? c >= 0 : c > 0;
+    };
+    for (int round = 0; round < 400; ++round) {
+      const PairBounds b = random_pair(rnd);
+      const Projection p = project(b, holds);
+      Model m;
+      m.x = SetVarArray(m, SetVarArgs{pair_var(m, b, 0), pair_var(m, b, 1)});
+      rel(m, m.x[0], r, m.x[1]);
+      const bool failed = m.status() == SS_FAILED;
+      ASSERT_EQ(failed, p.solutions == 0) << "relation " << r << " round " << round;
+      if (failed) continue;
+      for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(mask(glb(m.x[i])), p.g[i]) << "relation " << r << " round " << round << " set " << i;
+        EXPECT_EQ(mask(lub(m.x[i])), p.l[i]) << "relation " << r << " round " << round << " set " << i;
+        EXPECT_EQ(m.x[i].cardMin(), p.cmin[i]) << "relation " << r << " round " << round << " set " << i;
+        EXPECT_EQ(m.x[i].cardMax(), p.cmax[i]) << "relation " << r << " round " << round << " set " << i;
+      }
+      // Subsumed exactly when every pair left is a solution.
+      const PairBounds after{{mask(glb(m.x[0])), mask(glb(m.x[1]))},
+                             {mask(lub(m.x[0])), mask(lub(m.x[1]))},
+                             {m.x[0].cardMin(), m.x[1].cardMin()},
+                             {m.x[0].cardMax(), m.x[1].cardMax()}};
+      const int all = project(after, [](unsigned int, unsigned int) { return true; }).solutions;
+      EXPECT_EQ(m.propagators() == 0, all == p.solutions) << "relation " << r << " round " << round;
+    }
+  }
+}
+
 /// Partitions of {0..4} into three sets, each with at most two elements,
 /// counted against a brute-force enumeration.
 class Parts : public Model {

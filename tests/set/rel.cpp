@@ -9,10 +9,12 @@ using namespace SetTests;
 using Test::Set::SetAssignment;
 using Test::Set::SetTest;
 
-/// x r y over two set variables.
+/// x r y over two set variables (on four elements: long enough lists for
+/// the set order and != to prune before the sets are decided).
 class RelVar : public SetTest {
 public:
-  explicit RelVar(SetRelType r) : SetTest("Rel::Var::" + str(r), 2, IntSet(-1, 1), true), r_(r) {}
+  explicit RelVar(SetRelType r, const char* kind = "Var", const IntSet& d = IntSet(-1, 1))
+      : SetTest(std::string("Rel::") + kind + "::" + str(r), 2, d, true), r_(r) {}
   bool is_solution(const SetAssignment& a) const override { return holds(a[0], r_, a[1]); }
   void post(Space& home, SetVarArray& x, IntVarArray&) override { rel(home, x[0], r_, x[1]); }
   void post(Space& home, SetVarArray& x, IntVarArray&, Reify r) override { rel(home, x[0], r_, x[1], r); }
@@ -90,6 +92,7 @@ struct Families {
       new Dom(static_cast<SetRelType>(r), IntSet{-1, 1}, "Set");
       new Dom(static_cast<SetRelType>(r), IntSet(), "Empty");
     }
+    for (SetRelType r : {SRT_NQ, SRT_SUB, SRT_DISJ, SRT_LQ, SRT_LE, SRT_GQ, SRT_GR}) new RelVar(r, "Long", IntSet(-1, 2));
     new RelVar(SRT_CMPL);
     new Dom(SRT_CMPL, IntSet{0}, "Set");
     new Card();
