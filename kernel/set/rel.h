@@ -1,11 +1,12 @@
-// Binary set relations: equality and subset as pruning propagators, and the
-// entailment test every relation shares, which drives the reified relation
-// and the relations that prune only once decided (disequality and the set
-// order).
+// Binary set relations and their negations as pruning propagators: equality,
+// subset, the set order, disequality and "not a subset"; and the entailment
+// test every relation shares, which drives the reified relation.
 //
 // Disjointness is subset of the complement, superset is subset swapped and
-// complement is equality with the complement; so two pruning propagators,
-// instantiated with complement views, cover the five relations that prune.
+// complement is equality with the complement; "not disjoint" is "not a
+// subset of the complement" and "not the complement" disequality with it.
+// So five propagators, instantiated with complement views, cover the ten
+// relations and their negations.
 #pragma once
 
 #include "kernel/int/post.h"
@@ -291,15 +292,91 @@ private:
   bool strict_;
 };
 
-/// Whether r has a pruning propagator.
-inline bool prunes(SetRelType r) noexcept { return r != SRT_NQ; }
+/// x != y. Decided on the bounds (x = y is disentailed as soon as the
+/// bounds or cardinalities disagree). While undecided, once one side is an
+/// assigned set S, the other lies between glb and lub with glb <= S <= lub:
+/// a glb equal to S needs one more element (|x| > |S|), a lub equal to S one
+/// element less (|x| < |S|), so a single unknown element left is decided.
+template <class View0, class View1>
+class Distinct : public MixBinaryPropagator<View0, PC_SET_ANY, View1, PC_SET_ANY> {
+  using Base = MixBinaryPropagator<View0, PC_SET_ANY, View1, PC_SET_ANY>;
+  using Base::x0;
+  using Base::x1;
 
-/// Posts x r y with a pruning propagator where one exists (every relation
-/// but !=); false when r has none.
+public:
+  Distinct(Home home, View0 a, View1 b) : Base(home, a, b) {}
+  Distinct(Space& home, Distinct& p) : Base(home, p) {}
+  Actor* copy(Space& home) override { return new (home) Distinct(home, *this); }
+  ExecStatus propagate(Space& home, const ModEventDelta&) override {
+    bool changed;
+    do {
+      changed = false;
+      const int e = entailedEq(x0, x1);
+      if (e == 0) return home.ES_SUBSUMED(*this);
+      if (e == 1) return ES_FAILED;
+      if (x1.assigned()) TARVANE_SET_TELL(differ(home, x0, x1), changed);
+      else if (x0.assigned()) TARVANE_SET_TELL(differ(home, x1, x0), changed);
+    } while (changed);
+    return ES_FIX;
+  }
+  static ExecStatus post(Home home, View0 a, View1 b) {
+    (void)new (home) Distinct(home, a, b);
+    return ES_OK;
+  }
+
+private:
+  /// x differs from the assigned s, with glb(x) <= s <= lub(x).
+  template <class V, class S>
+  static ModEvent differ(Space& home, V& x, const S& s) {
+    const long long n = s.cardMin();
+    if (x.glbSize() == n) return x.cardMin(home, n + 1);
+    if (x.lubSize() == n) return x.cardMax(home, n - 1);
+    return ME_SET_NONE;
+  }
+};
+
+/// x is not a subset of y: some element of x is not in y. Decided on the
+/// bounds; while undecided, the candidates are lub(x) minus glb(y), and a
+/// single candidate left is included in x and excluded from y. With the
+/// complement of y this is "x and y intersect".
+template <class View0, class View1>
+class NotSubset : public MixBinaryPropagator<View0, PC_SET_ANY, View1, PC_SET_ANY> {
+  using Base = MixBinaryPropagator<View0, PC_SET_ANY, View1, PC_SET_ANY>;
+  using Base::x0;
+  using Base::x1;
+
+public:
+  NotSubset(Home home, View0 a, View1 b) : Base(home, a, b) {}
+  NotSubset(Space& home, NotSubset& p) : Base(home, p) {}
+  Actor* copy(Space& home) override { return new (home) NotSubset(home, *this); }
+  ExecStatus propagate(Space& home, const ModEventDelta&) override {
+    Region r;
+    const Ranges lx = x0.lub(r), gy = x1.glb(r);
+    if (subset(lx, gy)) return ES_FAILED;
+    if (x0.cardMin() > x1.cardMax() || !subset(x0.glb(r), x1.lub(r))) return home.ES_SUBSUMED(*this);
+    Buf c(r);
+    minus(lx, gy, c);
+    const Ranges cand = ranges(c);
+    if (cand.n == 1 && cand.r[0].min == cand.r[0].max) {
+      const int v = cand.r[0].min;
+      TARVANE_ME_CHECK(x0.include(home, v));
+      TARVANE_ME_CHECK(x1.exclude(home, v));
+      return home.ES_SUBSUMED(*this);
+    }
+    return ES_FIX;
+  }
+  static ExecStatus post(Home home, View0 a, View1 b) {
+    (void)new (home) NotSubset(home, a, b);
+    return ES_OK;
+  }
+};
+
+/// Posts x r y with a pruning propagator (every relation has one).
 template <class View0, class View1>
 bool post_pruning(Home home, View0 x, SetRelType r, View1 y, ExecStatus& es) {
   switch (r) {
     case SRT_EQ: es = Eq<View0, View1>::post(home, x, y); return true;
+    case SRT_NQ: es = Distinct<View0, View1>::post(home, x, y); return true;
     case SRT_SUB: es = Subset<View0, View1>::post(home, x, y); return true;
     case SRT_SUP: es = Subset<View1, View0>::post(home, y, x); return true;
     case SRT_DISJ: es = Subset<View0, ComplementView<View1>>::post(home, x, ComplementView<View1>(y)); return true;
@@ -312,11 +389,23 @@ bool post_pruning(Home home, View0 x, SetRelType r, View1 y, ExecStatus& es) {
   }
 }
 
-/// b <=> x r y (and the implications by mode). Also the relations that only
-/// prune once decided: with b fixed to 1 it fails when x r y is disentailed
-/// and is subsumed when it is entailed. Once b is known and the mode lets it
-/// act, it rewrites into a pruning propagator when the relation (or its
-/// negation) has one.
+/// Posts "not (x r y)" with a pruning propagator.
+template <class View0, class View1>
+ExecStatus post_negated(Home home, View0 x, SetRelType r, View1 y) {
+  ExecStatus es = ES_OK;
+  switch (r) {
+    case SRT_SUB: return NotSubset<View0, View1>::post(home, x, y);
+    case SRT_SUP: return NotSubset<View1, View0>::post(home, y, x);
+    case SRT_DISJ: return NotSubset<View0, ComplementView<View1>>::post(home, x, ComplementView<View1>(y));
+    case SRT_CMPL: return Distinct<View0, ComplementView<View1>>::post(home, x, ComplementView<View1>(y));
+    default: (void)post_pruning(home, x, static_cast<SetRelType>(negate(r)), y, es); return es;
+  }
+}
+
+/// b <=> x r y (and the implications by mode). b is decided as soon as the
+/// bounds entail or disentail the relation; once b is known and the mode
+/// lets it act, the propagator rewrites into the pruning propagator of the
+/// relation or of its negation.
 template <class View0, class View1>
 class ReRel : public Propagator {
 public:
@@ -351,18 +440,11 @@ public:
       const bool one = b_.val() == 1;
       // The mode decides whether the known b constrains the relation.
       if ((one && m_ == RM_PMI) || (!one && m_ == RM_IMP)) return home.ES_SUBSUMED(*this);
-      const int want = one ? static_cast<int>(r_) : negate(r_);
-      if (want >= 0 && prunes(static_cast<SetRelType>(want))) {
-        std::size_t s = dispose(home);
-        ExecStatus es = ES_OK;
-        (void)post_pruning(Home(home)(*this), x_, static_cast<SetRelType>(want), y_, es);
-        return es == ES_FAILED ? ES_FAILED : home.ES_SUBSUMED_DISPOSED(*this, s);
-      }
-      // No pruning propagator: check the relation once it is decided.
-      int e = entailed(x_, r_, y_);
-      if (e < 0) return ES_FIX;
-      if ((e == 1) != one) return ES_FAILED;
-      return home.ES_SUBSUMED(*this);
+      std::size_t s = dispose(home);
+      ExecStatus es = ES_OK;
+      if (one) (void)post_pruning(Home(home)(*this), x_, r_, y_, es);
+      else es = post_negated(Home(home)(*this), x_, r_, y_);
+      return es == ES_FAILED ? ES_FAILED : home.ES_SUBSUMED_DISPOSED(*this, s);
     }
     int e = entailed(x_, r_, y_);
     if (e < 0) return ES_FIX;
@@ -386,9 +468,8 @@ private:
 template <class View0, class View1>
 ExecStatus post_rel(Home home, View0 x, SetRelType r, View1 y) {
   ExecStatus es = ES_OK;
-  if (post_pruning(home, x, r, y, es)) return es;
-  (void)new (home) ReRel<View0, View1>(home, x, r, y, Int::BoolView(BoolVar(home, 1, 1)), RM_EQV);
-  return ES_OK;
+  (void)post_pruning(home, x, r, y, es);
+  return es;
 }
 
 }  // namespace Tarvane::Set::Rel

@@ -347,6 +347,82 @@ TEST(SetOrder, BoundsAreTheExactProjectionOfTheSolutions) {
   }
 }
 
+TEST(SetNegations, PruneBeforeTheSetsAreAssigned) {
+  // Disequality and the negated reified relations act on the bounds: the
+  // fixtures are one unknown element (or one candidate) away from deciding.
+  struct Row {
+    const char* what;
+    IntSet xg, xl;
+    IntSet yg, yl;
+    std::function<void(Space&, SetVar, SetVar, BoolVar)> post;
+    std::vector<int> xgAfter, xlAfter, ygAfter, ylAfter;
+  };
+  const auto neg = [](SetRelType r) {
+    return [r](Space& home, SetVar x, SetVar y, BoolVar b) {
+      rel(home, x, r, y, Reify(b));
+      rel(home, b, IRT_EQ, 0);
+    };
+  };
+  const auto nq = [](Space& home, SetVar x, SetVar y, BoolVar) { rel(home, x, SRT_NQ, y); };
+  const Row rows[] = {
+      {"!= with x's glb equal to y", IntSet{1, 2}, IntSet{1, 2, 3}, IntSet{1, 2}, IntSet{1, 2}, nq,
+       {1, 2, 3}, {1, 2, 3}, {1, 2}, {1, 2}},
+      {"!= with x's lub equal to y", IntSet{1}, IntSet{1, 2}, IntSet{1, 2}, IntSet{1, 2}, nq,
+       {1}, {1}, {1, 2}, {1, 2}},
+      {"!= with y's lub equal to x", IntSet{0, 3}, IntSet{0, 3}, IntSet{0}, IntSet{0, 3}, nq,
+       {0, 3}, {0, 3}, {0}, {0}},
+      {"not = reified", IntSet{1, 2}, IntSet{1, 2, 3}, IntSet{1, 2}, IntSet{1, 2}, neg(SRT_EQ),
+       {1, 2, 3}, {1, 2, 3}, {1, 2}, {1, 2}},
+      {"not a subset: one candidate", IntSet(), IntSet{1, 2}, IntSet{1}, IntSet{1, 2, 3}, neg(SRT_SUB),
+       {2}, {1, 2}, {1}, {1, 3}},
+      {"not a superset: one candidate", IntSet{1}, IntSet{1, 2, 3}, IntSet(), IntSet{1, 2}, neg(SRT_SUP),
+       {1}, {1, 3}, {2}, {1, 2}},
+      {"not disjoint: one common candidate", IntSet(), IntSet{1, 2}, IntSet(), IntSet{2, 3}, neg(SRT_DISJ),
+       {2}, {1, 2}, {2}, {2, 3}},
+      {"not <=: y < x, so x skips 0 and holds 2", IntSet(), IntSet{0, 1, 2}, IntSet{1}, IntSet{1, 2}, neg(SRT_LQ),
+       {2}, {1, 2}, {1}, {1, 2}},
+  };
+  for (const Row& row : rows) {
+    Model m;
+    SetVar x(m, row.xg, row.xl), y(m, row.yg, row.yl);
+    BoolVar b(m, 0, 1);
+    row.post(m, x, y, b);
+    ASSERT_NE(m.status(), SS_FAILED) << row.what;
+    EXPECT_EQ(glb(x), row.xgAfter) << row.what;
+    EXPECT_EQ(lub(x), row.xlAfter) << row.what;
+    EXPECT_EQ(glb(y), row.ygAfter) << row.what;
+    EXPECT_EQ(lub(y), row.ylAfter) << row.what;
+  }
+}
+
+TEST(SetNegations, ReifiedRelationsAreDecidedOnTheBounds) {
+  // b follows as soon as the bounds entail or disentail the relation, long
+  // before both sets are assigned.
+  struct Row {
+    const char* what;
+    IntSet xg, xl;
+    IntSet yg, yl;
+    SetRelType r;
+    int b;
+  };
+  const Row rows[] = {
+      {"x < y: x holds 0, y only larger elements", IntSet{0}, IntSet{0, 1, 2}, IntSet{1}, IntSet{1, 2}, SRT_LE, 1},
+      {"x <= y impossible: y holds 0, x not", IntSet{1}, IntSet{1, 2}, IntSet{0, 1}, IntSet{0, 1, 2}, SRT_LQ, 0},
+      {"x > y: y's smallest below x's", IntSet{1}, IntSet{1, 2}, IntSet{0}, IntSet{0, 2}, SRT_GR, 1},
+      {"x != y: an element only x can hold", IntSet{3}, IntSet{1, 3}, IntSet(), IntSet{1, 2}, SRT_NQ, 1},
+      {"x = y: the same", IntSet{3}, IntSet{1, 3}, IntSet(), IntSet{1, 2}, SRT_EQ, 0},
+      {"undecided order", IntSet(), IntSet{0, 1}, IntSet(), IntSet{0, 1}, SRT_LQ, -1},
+  };
+  for (const Row& row : rows) {
+    Model m;
+    SetVar x(m, row.xg, row.xl), y(m, row.yg, row.yl);
+    BoolVar b(m, 0, 1);
+    rel(m, x, row.r, y, Reify(b));
+    ASSERT_NE(m.status(), SS_FAILED) << row.what;
+    EXPECT_EQ(b.assigned() ? b.val() : -1, row.b) << row.what;
+  }
+}
+
 /// Partitions of {0..4} into three sets, each with at most two elements,
 /// counted against a brute-force enumeration.
 class Parts : public Model {
