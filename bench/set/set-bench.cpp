@@ -5,7 +5,7 @@
 //   bench-set steiner N       Steiner triple system of order N
 //   bench-set golf G S W      social golfers: G groups of S players, W weeks
 //   -var none|size|afc, -val inc|exc (before the above): the branching
-//   (defaults: Steiner none/inc over the triples, golfers afc over the
+//   (defaults: Steiner none/inc over the triples, golfers size over the
 //   players' group numbers)
 //   -limit MS: stop an instance after MS milliseconds of wall time (default 60000)
 //
@@ -23,9 +23,11 @@
 // groups of different weeks share at most one player. Symmetry breaking:
 // the first week is fixed, the groups of a week are in strictly increasing
 // set order (for disjoint groups: by their smallest players), and so are the
-// first groups of the later weeks. Every player's group number in every week
-// is channelled to the groups, and the search branches on those numbers,
-// the variable with the highest failure count per domain size first.
+// first groups of the later weeks; the players of a first-week group play
+// in increasing groups in the second week (relabelling them within their
+// first-week group keeps every other ordering). Every player's group number
+// in every week is channelled to the groups, and the search branches on
+// those numbers, smallest domain first.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -48,7 +50,7 @@ unsigned long limitMs = 60000;
 
 // Branching, chosen on the command line (-var sets both models' variable
 // selection, -val the triples' value selection).
-IntVarBranch golfVars = INT_VAR_AFC_SIZE_MAX();
+IntVarBranch golfVars = INT_VAR_SIZE_MIN();
 SetVarBranch steinerVars = SET_VAR_NONE();
 SetValBranch steinerVals = SET_VAL_MIN_INC();
 
@@ -126,6 +128,11 @@ SetModel* golfers(int g, int s, int w) {
     channel(*m, number, gs);
     if (week > 0)
       for (int j = 0; j < p; ++j) numbers << number[j];
+    // The players of a first-week group are interchangeable; they meet
+    // different groups in the second week, in increasing group order.
+    if (week == 1)
+      for (int k = 0; k < g; ++k)
+        for (int j = 1; j < s; ++j) rel(*m, number[k * s + j - 1], IRT_LE, number[k * s + j]);
   }
   // Groups of one week are disjoint, so "at most one common player" may
   // cover every pair of groups.
