@@ -1,6 +1,8 @@
 // Convexity, convex hull and if-then-else propagators.
 #include "kernel/set/misc.h"
 
+#include <algorithm>
+
 namespace Tarvane::Set::Misc {
 
 ExecStatus Convex::propagate(Space& home, const ModEventDelta&) {
@@ -81,6 +83,60 @@ ExecStatus AtMostOneCommon::propagate(Space& home, const ModEventDelta&) {
     TARVANE_ME_CHECK(x1.exclude(home, ranges(b)));
   }
   return interSize(x0.lub(), x1.lub()) <= 1 ? home.ES_SUBSUMED(*this) : ES_FIX;
+}
+
+ExecStatus AtMostOneCount::propagate(Space& home, const ModEventDelta&) {
+  const long long rest = static_cast<long long>(k_) - 1;
+  Region r;
+  // Every (element, set) with the element in the set's glb, by element.
+  struct Hold {
+    int e, i;
+  };
+  Region::Array<Hold> holds(r);
+  for (int i = 0; i < x.size(); ++i) {
+    const Ranges g = x[i].glb();
+    for (int j = 0; j < g.n; ++j)
+      for (long long e = g.r[j].min; e <= g.r[j].max; ++e) holds.push(Hold{static_cast<int>(e), i});
+  }
+  std::sort(holds.data(), holds.data() + holds.size(),
+            [](const Hold& a, const Hold& b) { return a.e != b.e ? a.e < b.e : a.i < b.i; });
+  bool changed = false;
+  for (long long s = 0; s < holds.size();) {
+    long long t = s;
+    while (t < holds.size() && holds[t].e == holds[s].e) ++t;
+    const int e = holds[s].e;
+    const long long sets = t - s;
+    // The union of the holders' lubs, without e.
+    Buf u(r), v(r);
+    for (long long h = s; h < t; ++h) {
+      unite(ranges(u), x[holds[h].i].lub(), v);
+      assign_ranges(u, ranges(v));
+      v.resize(0);
+    }
+    RangePair only{e, e};
+    minus(ranges(u), Ranges{&only, 1}, v);
+    assign_ranges(u, ranges(v));
+    v.resize(0);
+    if (static_cast<long long>(ranges(u).size()) < sets * rest) return ES_FAILED;
+    // One more set with e needs rest more elements beside the holders'.
+    long long h = s;
+    for (int i = 0; i < x.size(); ++i) {
+      while (h < t && holds[h].i < i) ++h;
+      if (h < t && holds[h].i == i) continue;
+      if (!x[i].lub().in(e)) continue;
+      unite(ranges(u), x[i].lub(), v);
+      const long long room = static_cast<long long>(ranges(v).size()) - 1;
+      v.resize(0);
+      if (room < (sets + 1) * rest) {
+        TARVANE_ME_CHECK(x[i].exclude(home, e));
+        changed = true;
+      }
+    }
+    s = t;
+  }
+  for (int i = 0; i < x.size(); ++i)
+    if (!x[i].assigned()) return changed ? ES_NOFIX : ES_FIX;
+  return home.ES_SUBSUMED(*this);
 }
 
 Ite::Ite(Home home, Tarvane::Int::BoolView b, SetView x, SetView y, SetView z)

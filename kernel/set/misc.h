@@ -41,6 +41,24 @@ public:
   ExecStatus propagate(Space& home, const ModEventDelta& med) override;
 };
 
+/// Counting for "each x_i has k elements, any two share at most one": the
+/// sets holding an element e share only e, so their other elements are
+/// pairwise disjoint, k - 1 per set, within the union of their lubs. Fails
+/// when the sets with e in their glb cannot fit, and excludes e from a set
+/// whose lub adds too few elements to fit one more set with e.
+class AtMostOneCount : public NaryPropagator<SetView, PC_SET_ANY> {
+  using Base = NaryPropagator<SetView, PC_SET_ANY>;
+
+public:
+  AtMostOneCount(Home home, ViewArray<SetView>& x, unsigned int k) : Base(home, x), k_(k) {}
+  AtMostOneCount(Space& home, AtMostOneCount& p) : Base(home, p), k_(p.k_) {}
+  Actor* copy(Space& home) override { return new (home) AtMostOneCount(home, *this); }
+  ExecStatus propagate(Space& home, const ModEventDelta& med) override;
+
+private:
+  unsigned int k_;
+};
+
 /// b = 1: z = x, b = 0: z = y.
 class Ite : public Propagator {
 public:

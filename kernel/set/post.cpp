@@ -375,6 +375,12 @@ void atmostOne(Home home, const SetVarArgs& x, unsigned int k) {
   for (int i = 0; i < x.size(); ++i)
     for (int j = i + 1; j < x.size() && !home.failed(); ++j)
       (void)new (home) Set::Misc::AtMostOneCommon(home, SetView(x[i]), SetView(x[j]));
+  // Counting over all sets that share an element (two sets are covered by
+  // the pairwise rule).
+  if (x.size() > 2 && k > 1 && !home.failed()) {
+    ViewArray<SetView> v(home, x);
+    (void)new (home) Set::Misc::AtMostOneCount(home, v, k);
+  }
 }
 
 void weights(Home home, const SharedArray<int>& e, const SharedArray<int>& w, SetVar x, IntVar y) {

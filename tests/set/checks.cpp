@@ -423,6 +423,23 @@ TEST(SetNegations, ReifiedRelationsAreDecidedOnTheBounds) {
   }
 }
 
+TEST(SetAtmostOne, CountingExcludesAnElementNoFurtherSetCanHold) {
+  // Pairs over {0, 1, 2}: two of them hold 0, so their other elements are 1
+  // and 2, and a third pair with 0 would need a third partner. No two glbs
+  // share an element yet, so only the counting can see it.
+  Model m;
+  SetVar a(m, IntSet{0}, IntSet(0, 2)), b(m, IntSet{0}, IntSet(0, 2)), c(m, IntSet(), IntSet(0, 2));
+  atmostOne(m, SetVarArgs{a, b, c}, 2);
+  ASSERT_NE(m.status(), SS_FAILED);
+  EXPECT_EQ(glb(c), (std::vector<int>{1, 2}));
+  EXPECT_EQ(lub(c), (std::vector<int>{1, 2}));
+  // Three pairs holding 0 within {0, 1, 2} do not fit at all.
+  Model f;
+  SetVar d(f, IntSet{0}, IntSet(0, 2)), e(f, IntSet{0}, IntSet(0, 2)), g(f, IntSet{0}, IntSet(0, 2));
+  atmostOne(f, SetVarArgs{d, e, g}, 2);
+  EXPECT_EQ(f.status(), SS_FAILED);
+}
+
 /// Partitions of {0..4} into three sets, each with at most two elements,
 /// counted against a brute-force enumeration.
 class Parts : public Model {

@@ -223,18 +223,24 @@ public:
   }
 };
 
+/// n sets of k elements, any two sharing at most one (on four elements the
+/// counting over the sets holding an element has room to act).
 class AtmostOne : public SetTest {
 public:
-  AtmostOne() : SetTest("AtmostOne", 3, IntSet(0, 2)) {}
+  AtmostOne(const char* name, int n, const IntSet& d, unsigned int k) : SetTest(name, n, d), n_(n), k_(k) {}
   bool is_solution(const SetAssignment& a) const override {
-    for (int i = 0; i < 3; ++i) {
-      if (a[i].size() != 2) return false;
-      for (int j = i + 1; j < 3; ++j)
+    for (int i = 0; i < n_; ++i) {
+      if (a[i].size() != k_) return false;
+      for (int j = i + 1; j < n_; ++j)
         if (apply(a[i], SOT_INTER, a[j]).size() > 1) return false;
     }
     return true;
   }
-  void post(Space& home, SetVarArray& x, IntVarArray&) override { atmostOne(home, SetVarArgs(x), 2); }
+  void post(Space& home, SetVarArray& x, IntVarArray&) override { atmostOne(home, SetVarArgs(x), k_); }
+
+private:
+  int n_;
+  unsigned int k_;
 };
 
 /// y = min(x) or y = max(x), plain and reified.
@@ -275,7 +281,8 @@ struct Families {
     new SequenceUnion();
     new Precede();
     new Ite();
-    new AtmostOne();
+    new AtmostOne("AtmostOne", 3, IntSet(0, 2), 2);
+    new AtmostOne("AtmostOne::Count", 3, IntSet(0, 3), 2);
     new MinMax(false);
     new MinMax(true);
   }
