@@ -54,11 +54,45 @@ void collect_entries(const StatementList& list, int depth, std::unordered_set<st
   }
 }
 
+/// The steps of a repeat body that only reads single numbers, or none when
+/// the body does anything else (see Statement::scalarSteps). A body that
+/// reads nothing has no steps: its repetitions are counted as empty ones.
+std::vector<ScalarStep> scalar_steps(const Statement& repeat) {
+  std::vector<ScalarStep> steps;
+  std::unordered_set<std::string> names;
+  for (const StatementPtr& s : repeat.body) {
+    ScalarStep step;
+    if (s->kind == StatementKind::Index) {
+      // A base outside the counts is an error the general path reports when
+      // it reaches the statement.
+      if (s->main->kind != ExprKind::IntLiteral || s->main->intValue < 0 || s->main->intValue > 2147483647) return {};
+      step.index = true;
+      step.base = s->main->intValue;
+    } else if (s->kind == StatementKind::Field) {
+      const TypeSpec& t = s->type;
+      if (!is_numeric(t.kind) || !s->dims.empty() || s->offset || t.definition || t.isRange()) return {};
+      step.kind = t.kind;
+      if (s->name != "_") {
+        if (!names.insert(s->name).second) return {};
+        for (std::size_t e = 0; e < repeat.bodyEntries.size(); ++e)
+          if (repeat.bodyEntries[e].name == s->name) step.column = static_cast<std::int32_t>(e);
+      }
+    } else {
+      return {};
+    }
+    steps.push_back(step);
+  }
+  return steps;
+}
+
 /// Gives every repeat the list of names its body defines, so that reads do
-/// not compute it again.
+/// not compute it again, and the steps of a body that only reads numbers.
 void fill_body_entries(StatementList& list) {
   for (StatementPtr& s : list) {
-    if (s->kind == StatementKind::Repeat) s->bodyEntries = collect_entries(s->body);
+    if (s->kind == StatementKind::Repeat) {
+      s->bodyEntries = collect_entries(s->body);
+      s->scalarSteps = scalar_steps(*s);
+    }
     fill_body_entries(s->body);
     fill_body_entries(s->elseBody);
     for (SectionCase& c : s->cases) fill_body_entries(c.body);
