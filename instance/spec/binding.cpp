@@ -54,9 +54,10 @@ void collect_entries(const StatementList& list, int depth, std::unordered_set<st
   }
 }
 
-/// The steps of a repeat body that only reads single numbers, or none when
-/// the body does anything else (see Statement::scalarSteps). A body that
-/// reads nothing has no steps: its repetitions are counted as empty ones.
+/// The steps of a repeat body that only reads single numbers (an `each`
+/// naming its records may open it), or none when the body does anything else
+/// (see Statement::scalarSteps). A body that reads nothing has no steps: its
+/// repetitions are counted as empty ones.
 std::vector<ScalarStep> scalar_steps(const Statement& repeat) {
   std::vector<ScalarStep> steps;
   std::unordered_set<std::string> names;
@@ -77,6 +78,8 @@ std::vector<ScalarStep> scalar_steps(const Statement& repeat) {
         for (std::size_t e = 0; e < repeat.bodyEntries.size(); ++e)
           if (repeat.bodyEntries[e].name == s->name) step.column = static_cast<std::int32_t>(e);
       }
+    } else if (s->kind == StatementKind::Each) {
+      continue;  // names the records for checks; reads nothing
     } else {
       return {};
     }

@@ -208,11 +208,12 @@ struct Statement {
   /// repeat: the names its body defines (collect_entries of the body), computed
   /// once when the spec compiles; each repetition's values are gathered per name.
   std::vector<SpecEntry> bodyEntries;
-  /// repeat: one step per body statement when the body only reads single
+  /// repeat: one step per reading statement when the body only reads single
   /// numbers -- fields of type int, float or num without dimensions, range,
   /// named type or offset, each name once, and `index` statements with a
-  /// literal base -- so that each repetition can append its values straight
-  /// to one column per name; empty for every other body.
+  /// literal base, after an optional `each` -- so that each repetition can
+  /// append its values straight to one column per name; empty for every
+  /// other body.
   std::vector<ScalarStep> scalarSteps;
   std::vector<CheckSlot> slots; ///< check: the record ranges it iterates over
 };
