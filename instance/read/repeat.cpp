@@ -110,12 +110,31 @@ bool read_step(Scanner& sc, const ScalarStep& step, ScannedValue& v) {
 
 /// Reads repetitions from k on into the columns. True when the repeat ended;
 /// false when repetition k could not be read this way, with the scanner back
-/// where that repetition's loop control began and k its number.
+/// where that repetition's loop control began, k its number, and the work
+/// counter as the general way expects it there.
 bool read_columns(ReaderState& state, const Statement& st, bool counted, std::int64_t count, std::int64_t& k,
                   std::vector<Column>& columns, Value& starts) {
   Scanner& sc = state.scanner;
   const std::vector<ScalarStep>& steps = st.scalarSteps;
   const int lastLine = st.body.back()->line;
+  // The bounds of ranges and named types are the same in every repetition:
+  // they are evaluated once, and what that costs is charged for every
+  // repetition, as if each evaluated them again. A fault in them is left to
+  // the general way, which meets it where it lies.
+  std::vector<Bounds> bounds(steps.size());
+  std::int64_t workPerRepetition = 0;
+  {
+    const std::int64_t work = state.limits.work;
+    try {
+      for (std::size_t j = 0; j < steps.size(); ++j)
+        if (steps[j].bounded) bounds[j] = type_bounds(state, *steps[j].bounded);
+    } catch (const Error&) {
+      state.limits.work = work;
+      return false;
+    }
+    workPerRepetition = state.limits.work - work;
+    state.limits.work = work;
+  }
   if (counted) {
     // A number takes at least one byte and a separator: no more repetitions
     // than that can be read, whatever the count says.
@@ -132,17 +151,26 @@ bool read_columns(ReaderState& state, const Statement& st, bool counted, std::in
   for (;; ++k) {
     const InputPos before = sc.position();
     if (!repetition_follows(state, st, counted, count, k)) return true;
-    // Every step begins by skipping blanks, so the record starts where the
-    // first skip ends.
-    sc.skipBlanks();
-    starts.ints.push_back(static_cast<std::int64_t>(sc.offset()));
-    for (const ScalarStep& step : steps) {
-      ScannedValue v;
-      if (!read_step(sc, step, v) || (step.index && v.i != k + step.base)) {
-        starts.ints.pop_back();
+    if (workPerRepetition > 0) {
+      if (state.limits.work > state.limits.workLimit - workPerRepetition) {
         sc.setPosition(before);
         return false;
       }
+      state.limits.work += workPerRepetition;
+    }
+    for (std::size_t j = 0; j < steps.size(); ++j) {
+      const ScalarStep& step = steps[j];
+      ScannedValue v;
+      if (!read_step(sc, step, v) || (step.index && v.i != k + step.base) ||
+          (v.type == ElementType::Int && bounds[j].excludes(v.i))) {
+        starts.ints.resize(static_cast<std::size_t>(k));
+        state.limits.work -= workPerRepetition;
+        sc.setPosition(before);
+        return false;
+      }
+      // Every step begins by skipping blanks, so the record starts where the
+      // first one's token does.
+      if (j == 0) starts.ints.push_back(static_cast<std::int64_t>(sc.tokenStart().offset));
       if (step.column >= 0) columns[static_cast<std::size_t>(step.column)].add(v);
     }
     // Where the general way would stand after a repetition: at the body's

@@ -176,6 +176,9 @@ struct ScalarStep {
   bool index = false;             ///< an `index`: the value must be the repetition + base
   std::int64_t base = 0;          ///< index base (a literal below 2^31)
   std::int32_t column = -1;       ///< field: position of its name in bodyEntries; -1 for "_" and index
+  /// field of a range or named type: the type, whose bounds are the same in
+  /// every repetition (they name nothing the body defines); else null
+  const TypeSpec* bounded = nullptr;
 };
 
 /// One record for every statement kind; the fields a kind does not use stay empty.
@@ -209,11 +212,11 @@ struct Statement {
   /// once when the spec compiles; each repetition's values are gathered per name.
   std::vector<SpecEntry> bodyEntries;
   /// repeat: one step per reading statement when the body only reads single
-  /// numbers -- fields of type int, float or num without dimensions, range,
-  /// named type or offset, each name once, and `index` statements with a
-  /// literal base, after an optional `each` -- so that each repetition can
-  /// append its values straight to one column per name; empty for every
-  /// other body.
+  /// numbers -- fields of type int, float or num, or of a range or named type
+  /// whose bounds name nothing the body defines, without dimensions or
+  /// offset, each name once, and `index` statements with a literal base,
+  /// after an optional `each` -- so that each repetition can append its
+  /// values straight to one column per name; empty for every other body.
   std::vector<ScalarStep> scalarSteps;
   std::vector<CheckSlot> slots; ///< check: the record ranges it iterates over
 };

@@ -55,6 +55,8 @@ std::string outcome(const std::string& spec, const std::string& input) {
   }
 }
 
+std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
 /// The spec with "@" removed (column by column) or replaced by " offset 0"
 /// (record by record).
 std::string column_spec(std::string t) { return t.erase(t.find('@'), 1); }
@@ -78,7 +80,10 @@ TEST(NumberRepeats, BodiesThatAreReadColumnByColumn) {
       {"index 0 x: int", true},
       {"x: int offset 1", false},
       {"x: int offset 0", false},
-      {"x: 0..9", false},
+      {"x: 0..9 y: 1..n z: -1..<(n * 2)", true},
+      {"k: int\n v: 0..k", false},
+      {"v: 0..k\n k: int", false},
+      {"each p\n w: int\n v: 0..p.w", false},
       {"x: word", false},
       {"x: rest", false},
       {"x[2]: int", false},
@@ -95,7 +100,8 @@ TEST(NumberRepeats, BodiesThatAreReadColumnByColumn) {
     EXPECT_EQ(reads_columns(std::string("n: int\nrepeat n { ") + c.body + " }"), c.columns);
   }
   EXPECT_FALSE(reads_columns("n: int\nrepeat n { }"));
-  EXPECT_FALSE(reads_columns("type small = 0..9\nn: int\nrepeat n { x: small }"));
+  EXPECT_TRUE(reads_columns("type small = 0..9\nn: int\nrepeat n { x: small }"));
+  EXPECT_FALSE(reads_columns("type small = 0..9\nn: int\nrepeat n { x: small\n w: word }"));
   // An inner repeat qualifies on its own inside an outer one that does not.
   EXPECT_TRUE(reads_columns("n: int\nrepeat n { k: int\n repeat k { v: num } }"));
 }
@@ -166,6 +172,22 @@ TEST(NumberRepeats, SameValuesAndErrorsBothWays) {
            "2\n2 1\n",
            "2\n2 1 2\n1 q\n",
        }},
+      // Ranges: bounds from outside the repeat, from a named type, bounds
+      // that cannot be evaluated, and bounds whose evaluation is charged to
+      // the work limit in every repetition.
+      {"jobs: int\nmachines: int\nrepeat jobs {\n  repeat machines {\n    machine: 0..<machines@\n"
+       "    duration: int\n  }\n}\n",
+       {
+           "2 2\n0 5 1 3\n1 2 0 4\n",
+           "2 2\n0 5 1 3\n1 2 2 4\n",   // a machine out of range
+           "2 2\n0 5 1 3\n-1 2 0 4\n",
+           "2 0\n\n\n",
+       }},
+      {"type machine = 1..3\nn: int\nrepeat n {\n  m: machine@\n  t: 0..\n}\n",
+       {"2\n1 0 3 7\n", "2\n1 0 4 7\n", "2\n1 0 3 -7\n", "2\n1 0 3 7.5\n"}},
+      {"n: int\nrepeat n {\n  a: int@\n  b: 0..limit\n}\nlimit: int\n", {"2 1 2 3 4 5", "0 5"}},
+      {"n: int\nrepeat n {\n  a: int@\n  b: 0..(n * 4611686018427387904)\n}\n", {"2 1 2 3 4"}},
+      {"type late = 0..n\nn: int\nrepeat n {\n  a: late@\n}\n", {"2 1 2"}},
       // Separators and single-character tokens.
       {"separators \",\"\ntokens \";\"\nn: int\nrepeat n {\n  x: num@\n  y: int\n}\n",
        {
@@ -191,6 +213,27 @@ TEST(NumberRepeats, SameValuesAndErrorsBothWays) {
       EXPECT_EQ(outcome(columns, input), outcome(records, input));
     }
   }
+}
+
+TEST(NumberRepeats, BoundsAreChargedInEveryRepetition) {
+  // Evaluating the bound costs 20000 units of work each time; the general
+  // way evaluates it for every record, and the column-wise way must stop at
+  // the same record with the same message.
+  const std::string spec = "n: int\nbig[n]: int\nr: int\nrepeat r {\n  a: int@\n  b: 0..sum(big)\n}\n";
+  auto input = [](int records) {
+    std::string text = "20000\n";
+    for (int i = 0; i < 20000; ++i) text += "0 ";
+    text += "\n" + std::to_string(records) + "\n";
+    for (int i = 0; i < records; ++i) text += "1 0\n";
+    return text;
+  };
+  ASSERT_TRUE(reads_columns(column_spec(spec)));
+  for (int records : {80, 100}) {
+    EXPECT_EQ(outcome(column_spec(spec), input(records)), outcome(record_spec(spec), input(records)));
+  }
+  EXPECT_EQ(outcome(column_spec(spec), input(80)).find("error"), std::string::npos);
+  EXPECT_EQ(first_line(outcome(column_spec(spec), input(100))),
+            "error: data.txt:88:2: the expressions do too much work for the size of the input");
 }
 
 TEST(NumberRepeats, ColumnsHoldWhatTheInputSays) {
@@ -225,10 +268,9 @@ TEST(NumberRepeats, ColumnsHoldWhatTheInputSays) {
             "  while reading: repeat [2 of 3]\n"
             "  spec: spec.txt:3");
   const std::string fields = "n: int\nrepeat n {\n  a: int\n  b: float\n}\n";
-  auto firstLine = [](const std::string& text) { return text.substr(0, text.find('\n')); };
-  EXPECT_EQ(firstLine(outcome(fields, "2\n1 2\n99999999999999999999 5\n")),
+  EXPECT_EQ(first_line(outcome(fields, "2\n1 2\n99999999999999999999 5\n")),
             "error: data.txt:3:1: expected int, found '99999999999999999999'");
-  EXPECT_EQ(firstLine(outcome(fields, "2\n1 2\n3")), "error: data.txt:3:2: expected float, found end of input");
+  EXPECT_EQ(first_line(outcome(fields, "2\n1 2\n3")), "error: data.txt:3:2: expected float, found end of input");
 }
 
 TEST(NumberRepeats, ScannerNumbersFollowTheTokenRule) {
