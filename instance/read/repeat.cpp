@@ -190,12 +190,9 @@ void run_repeat(ReaderState& state, const Statement& st) {
   starts.type = ElementType::Int;
   starts.depth = 1;
   std::int64_t k = 0;
-  std::vector<ValueBuilder> builders;
-  builders.reserve(entries.size());
-  for (const SpecEntry& e : entries) builders.emplace_back(e.valueType, e.depth);
-
+  std::vector<Column> columns;
   if (!st.scalarSteps.empty()) {
-    std::vector<Column> columns(entries.size());
+    columns.resize(entries.size());
     for (std::size_t b = 0; b < entries.size(); ++b) columns[b].type = entries[b].valueType;
     if (read_columns(state, st, counted, count, k, columns, starts)) {
       for (std::size_t b = 0; b < entries.size(); ++b) state.define(entries[b].name, columns[b].finish(k));
@@ -203,8 +200,13 @@ void run_repeat(ReaderState& state, const Statement& st) {
       state.define(repeat_count_name(st), std::move(starts));
       return;
     }
-    for (std::size_t b = 0; b < entries.size(); ++b) columns[b].handTo(builders[b]);
   }
+
+  std::vector<ValueBuilder> builders;
+  builders.reserve(entries.size());
+  for (const SpecEntry& e : entries) builders.emplace_back(e.valueType, e.depth);
+  // Repetitions read column by column before a fault are handed over.
+  for (std::size_t b = 0; b < columns.size(); ++b) columns[b].handTo(builders[b]);
 
   std::string currentName;
   try {
