@@ -98,14 +98,28 @@ struct Column {
   }
 };
 
-/// Reads one number of a number-only body; false, with nothing consumed
-/// beyond blanks, when the input does not hold one of the step's kind.
-bool read_step(Scanner& sc, const ScalarStep& step, ScannedValue& v) {
+/// Reads one number of a number-only body, or the tokens of an `expect`;
+/// false when the input does not hold what the step reads (the caller then
+/// goes back to the start of the record). `first` becomes the offset of the
+/// step's first token.
+bool read_step(Scanner& sc, const ScalarStep& step, ScannedValue& v, std::size_t& first) {
+  if (step.expected) {
+    for (const std::string& t : *step.expected) {
+      sc.skipBlanks();
+      if (sc.atEnd() || sc.readToken() != t) return false;
+      if (&t == step.expected->data()) first = sc.tokenStart().offset;
+    }
+    return true;
+  }
+  bool ok;
   if (step.kind == BaseKind::Int) {
     v.type = ElementType::Int;
-    return sc.readInteger(v.i);
+    ok = sc.readInteger(v.i);
+  } else {
+    ok = sc.readValue(step.kind, v);
   }
-  return sc.readValue(step.kind, v);
+  first = sc.tokenStart().offset;
+  return ok;
 }
 
 /// Reads repetitions from k on into the columns. True when the repeat ended;
@@ -161,16 +175,17 @@ bool read_columns(ReaderState& state, const Statement& st, bool counted, std::in
     for (std::size_t j = 0; j < steps.size(); ++j) {
       const ScalarStep& step = steps[j];
       ScannedValue v;
-      if (!read_step(sc, step, v) || (step.index && v.i != k + step.base) ||
-          (v.type == ElementType::Int && bounds[j].excludes(v.i))) {
+      std::size_t first = 0;
+      if (!read_step(sc, step, v, first) || (step.index && v.i != k + step.base) ||
+          (step.bounded && v.type == ElementType::Int && bounds[j].excludes(v.i))) {
         starts.ints.resize(static_cast<std::size_t>(k));
         state.limits.work -= workPerRepetition;
         sc.setPosition(before);
         return false;
       }
       // Every step begins by skipping blanks, so the record starts where the
-      // first one's token does.
-      if (j == 0) starts.ints.push_back(static_cast<std::int64_t>(sc.tokenStart().offset));
+      // first step's first token does.
+      if (j == 0) starts.ints.push_back(static_cast<std::int64_t>(first));
       if (step.column >= 0) columns[static_cast<std::size_t>(step.column)].add(v);
     }
     // Where the general way would stand after a repetition: at the body's

@@ -69,8 +69,9 @@ bool same_in_every_repetition(const Expr& e, const std::unordered_set<std::strin
   return true;
 }
 
-/// The steps of a repeat body that only reads single numbers (an `each`
-/// naming its records may open it), or none when the body does anything else
+/// The steps of a repeat body that only reads single numbers and expects
+/// fixed tokens (an `each` naming its records may open it), or none when the
+/// body does anything else
 /// (see Statement::scalarSteps). A body that reads nothing has no steps: its
 /// repetitions are counted as empty ones.
 std::vector<ScalarStep> scalar_steps(const Statement& repeat) {
@@ -102,6 +103,8 @@ std::vector<ScalarStep> scalar_steps(const Statement& repeat) {
         for (std::size_t e = 0; e < repeat.bodyEntries.size(); ++e)
           if (repeat.bodyEntries[e].name == s->name) step.column = static_cast<std::int32_t>(e);
       }
+    } else if (s->kind == StatementKind::Expect && !s->literals.empty()) {
+      step.expected = &s->literals;
     } else if (s->kind == StatementKind::Each) {
       continue;  // names the records for checks; reads nothing
     } else {

@@ -169,8 +169,9 @@ struct SpecEntry {
   int depth = 0;
 };
 
-/// One statement of a repeat body that reads a single number, for the
-/// column-wise reading of such bodies (see Statement::scalarSteps).
+/// One statement of a repeat body that reads a single number (or expects
+/// fixed tokens), for the column-wise reading of such bodies (see
+/// Statement::scalarSteps).
 struct ScalarStep {
   BaseKind kind = BaseKind::Int;  ///< int, float or num; int for an index
   bool index = false;             ///< an `index`: the value must be the repetition + base
@@ -179,6 +180,8 @@ struct ScalarStep {
   /// field of a range or named type: the type, whose bounds are the same in
   /// every repetition (they name nothing the body defines); else null
   const TypeSpec* bounded = nullptr;
+  /// an `expect`: the tokens that must follow, in order (no number is read); else null
+  const std::vector<std::string>* expected = nullptr;
 };
 
 /// One record for every statement kind; the fields a kind does not use stay empty.
@@ -214,9 +217,10 @@ struct Statement {
   /// repeat: one step per reading statement when the body only reads single
   /// numbers -- fields of type int, float or num, or of a range or named type
   /// whose bounds name nothing the body defines, without dimensions or
-  /// offset, each name once, and `index` statements with a literal base,
-  /// after an optional `each` -- so that each repetition can append its
-  /// values straight to one column per name; empty for every other body.
+  /// offset, each name once, `index` statements with a literal base and
+  /// `expect` statements, after an optional `each` -- so that each repetition
+  /// can append its values straight to one column per name; empty for every
+  /// other body.
   std::vector<ScalarStep> scalarSteps;
   std::vector<CheckSlot> slots; ///< check: the record ranges it iterates over
 };

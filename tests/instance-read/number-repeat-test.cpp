@@ -89,6 +89,7 @@ TEST(NumberRepeats, BodiesThatAreReadColumnByColumn) {
       {"x[2]: int", false},
       {"x: int x: int", false},
       {"index n", false},
+      {"expect \"e\" u: int v: int", true},
       {"index -1 x: int", false},
       {"let y = 1", false},
       {"x: int\n list l: int until eol", false},
@@ -188,6 +189,19 @@ TEST(NumberRepeats, SameValuesAndErrorsBothWays) {
       {"n: int\nrepeat n {\n  a: int@\n  b: 0..limit\n}\nlimit: int\n", {"2 1 2 3 4 5", "0 5"}},
       {"n: int\nrepeat n {\n  a: int@\n  b: 0..(n * 4611686018427387904)\n}\n", {"2 1 2 3 4"}},
       {"type late = 0..n\nn: int\nrepeat n {\n  a: late@\n}\n", {"2 1 2"}},
+      // Fixed tokens before the numbers, as in graph files, and a check that
+      // points at a record.
+      {"n: int\nm: int\nrepeat m as edges {\n  each e\n  expect \"e\"\n  u: 1..n@\n  v: 1..n\n}\n"
+       "check e.u < e.v \"edges go upwards\"\n",
+       {
+           "3 2\ne 1 2\ne 2 3\n",
+           "3 2\ne 1 2\n  e 3 2\n",  // the check names the second record
+           "3 2\ne 1 2\nf 2 3\n",
+           "3 2\ne 1 2\ne",
+           "3 2\ne 1 2\n",
+           "3 2\ne 1 2\ne 2 4\n",
+       }},
+      {"tokens \"(\"\nrepeat 2 {\n  expect \"(\" \"x\"\n  v: int@\n}\n", {"(x 1 (x 2", "(x 1 (y 2", "(x 1 (", "(x 1 x"}},
       // Separators and single-character tokens.
       {"separators \",\"\ntokens \";\"\nn: int\nrepeat n {\n  x: num@\n  y: int\n}\n",
        {
