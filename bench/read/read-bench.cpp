@@ -7,13 +7,16 @@
 //   - peak memory of a process that does nothing but that read, against
 //     file size + 12 B per value + 16 MB,
 //   - the time ratio between the two sizes against the ratio of their values.
-// Then a TSPLIB coordinate file of 10^5 nodes with decimal coordinates, read
+// Then TSPLIB coordinate files of 5*10^4 and 10^5 nodes with decimal coordinates, read
 // with the ready spec specs/tsplib.spec, against a from_chars loop over the
 // same doubles (target: within 2x).
 // Each measured read runs in a child process so that its peak resident size
 // is its own.
 //
-//   read-bench [--tool PATH] [--dir DIR] [--runs N]
+// Under load the wall-time ratio wanders with the scheduler; the coordinate
+// lines also print the ratio of the processes' CPU times.
+//
+//   read-bench [--tool PATH] [--dir DIR] [--runs N] [--part matrices|coordinates]
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -37,6 +40,7 @@ namespace {
 
 struct Sample {
   double seconds = 0;
+  double cpuSeconds = 0;  // user + system time of the reading process
   double peakMB = 0;
   bool ok = false;
 };
@@ -62,6 +66,8 @@ Sample in_child(F work) {
   rusage usage{};
   wait4(pid, &status, 0, &usage);
   s.seconds = now() - start;
+  s.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   s.peakMB = usage.ru_maxrss / 1024.0;
   s.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return s;
@@ -74,6 +80,7 @@ Sample best_of(int runs, F work) {
     Sample s = in_child(work);
     if (!s.ok) return s;
     if (i == 0 || s.seconds < best.seconds) best.seconds = s.seconds;
+    if (i == 0 || s.cpuSeconds < best.cpuSeconds) best.cpuSeconds = s.cpuSeconds;
     best.peakMB = std::max(best.peakMB, s.peakMB);
     best.ok = true;
   }
@@ -190,21 +197,9 @@ struct Case {
   bool triangle;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::string tool = TARVANE_TOOL_PATH;
-  std::string dir = "/tmp";
-  int runs = 3;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    std::string a = argv[i];
-    if (a == "--tool") tool = argv[i + 1];
-    if (a == "--dir") dir = argv[i + 1];
-    if (a == "--runs") runs = std::atoi(argv[i + 1]);
-  }
-  const bool haveTool = access(tool.c_str(), X_OK) == 0;
-  const std::string prefix = dir + "/tarvane-read-bench-" + std::to_string(getpid());
-
+/// Integer matrices: MB/s against the from_chars loop, peak memory, and the
+/// time ratio between the two sizes of each shape.
+bool bench_matrices(const std::string& tool, bool haveTool, const std::string& prefix, int runs) {
   std::printf("peak MB: resident peak of the reading process minus that of an empty one\n");
   std::printf("%-26s %9s %9s %9s %7s %9s %9s %9s\n", "file", "MB", "lib MB/s", "ref MB/s", "ratio", "peak MB",
               "target", "tool MB/s");
@@ -242,7 +237,7 @@ int main(int argc, char** argv) {
     double target = mb + 12.0 * static_cast<double>(values) / 1e6 + 16.0;
     if (!lib.ok || !ref.ok) {
       std::printf("%-26s read failed\n", c.title);
-      return 1;
+      return false;
     }
     std::printf("%-26s %9.1f %9.1f %9.1f %7.2f %9.1f %9.1f", c.title, mb, mb / lib.seconds, mb / ref.seconds,
                 lib.seconds / ref.seconds, peak, target);
@@ -262,8 +257,11 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 4; i += 2)
     std::printf("linearity %s -> %s: values x%.2f, time x%.2f\n", cases[i].title, cases[i + 1].title,
                 static_cast<double>(cellCount[i + 1]) / static_cast<double>(cellCount[i]), seconds[i + 1] / seconds[i]);
+  return true;
+}
 
-  // Coordinates: floating-point conversion through the ready TSPLIB spec.
+/// TSPLIB coordinates: floating-point conversion through the ready spec.
+bool bench_coordinates(const std::string& prefix, int runs) {
   Spec tsplib = Spec::load(std::string(TARVANE_SOURCE_DIR) + "/specs/tsplib.spec");
   for (int n : {50000, 100000}) {
     std::string path = prefix + "-coords.tsp";
@@ -276,12 +274,34 @@ int main(int argc, char** argv) {
     Sample ref = best_of(runs, [&] { return from_chars_doubles(path, n); });
     if (!lib.ok || !ref.ok) {
       std::printf("coordinates %d: read failed\n", n);
-      return 1;
+      return false;
     }
-    std::printf("tsplib coordinates %-7d %9.1f %9.1f %9.1f %7.2f   (target ratio: at most 2)\n", n, mb,
-                mb / lib.seconds, mb / ref.seconds, lib.seconds / ref.seconds);
+    std::printf("tsplib coordinates %-7d %9.1f %9.1f %9.1f %7.2f   (target ratio: at most 2; CPU time ratio %.2f)\n",
+                n, mb, mb / lib.seconds, mb / ref.seconds, lib.seconds / ref.seconds, lib.cpuSeconds / ref.cpuSeconds);
     std::remove(path.c_str());
   }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string tool = TARVANE_TOOL_PATH;
+  std::string dir = "/tmp";
+  int runs = 3;
+  std::string part = "all";
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string a = argv[i];
+    if (a == "--tool") tool = argv[i + 1];
+    if (a == "--dir") dir = argv[i + 1];
+    if (a == "--runs") runs = std::atoi(argv[i + 1]);
+    if (a == "--part") part = argv[i + 1];
+  }
+  const bool haveTool = access(tool.c_str(), X_OK) == 0;
+  const std::string prefix = dir + "/tarvane-read-bench-" + std::to_string(getpid());
+
+  if (part != "coordinates" && !bench_matrices(tool, haveTool, prefix, runs)) return 1;
+  if (part != "matrices" && !bench_coordinates(prefix, runs)) return 1;
   if (!haveTool) std::printf("tool not found at %s (pass --tool PATH)\n", tool.c_str());
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "instance/read/evaluate.h"
 #include "instance/read/line-match.h"
 #include "instance/read/matrix.h"
+#include "instance/read/repeat.h"
 #include "instance/read/sections.h"
 
 namespace Tarvane::Instance {
@@ -252,73 +253,6 @@ void run_index(ReaderState& state, const Statement& st) {
     state.scanner.setPosition(state.scanner.tokenStart());
     state.raise("expected index " + std::to_string(expected) + ", found " + std::to_string(v.i));
   }
-}
-
-void run_repeat(ReaderState& state, const Statement& st) {
-  Scanner& sc = state.scanner;
-  const std::vector<SpecEntry>& entries = st.bodyEntries;
-  std::vector<ValueBuilder> builders;
-  builders.reserve(entries.size());
-  for (const SpecEntry& e : entries) builders.emplace_back(e.valueType, e.depth);
-  const bool counted = !st.untilEof && !st.hasTerminators;
-  std::int64_t count = counted ? evaluate_count(state, *st.main, "repeat count") : -1;
-  Value starts;
-  starts.type = ElementType::Int;
-  starts.depth = 1;
-  std::string currentName;
-  try {
-    for (std::int64_t k = 0; !counted || k < count; ++k) {
-      if (st.untilEof) {
-        sc.skipBlanks();
-        if (sc.atEnd()) break;
-      } else if (st.hasTerminators) {
-        std::string_view token = sc.peekToken();
-        if (std::find(st.literals.begin(), st.literals.end(), token) != st.literals.end()) {
-          sc.skipBlanks();
-          sc.readToken();
-          if (!st.storeName.empty()) state.define(st.storeName, Value::ofString(std::string(token)));
-          break;
-        }
-        sc.skipBlanks();
-        if (sc.atEnd()) {
-          std::string list;
-          for (std::size_t i = 0; i < st.literals.size(); ++i)
-            list += (i ? " or " : "") + Scanner::quote(st.literals[i]);
-          state.raise("expected " + list + " before end of input");
-        }
-      }
-      state.context.push_back({"repeat", k + 1, count});
-      state.pushScope();
-      state.repetitions.push_back(k);
-      std::size_t before = sc.offset();
-      starts.ints.push_back(static_cast<std::int64_t>(sc.peekBlanks().offset));
-      execute(state, st.body);
-      if (sc.offset() == before) {
-        if (!counted) state.raise("the body of a repeat until read no input");
-        state.addEmpty(1);
-      }
-      state.repetitions.pop_back();
-      DataImpl& scope = state.scope();
-      for (std::size_t b = 0; b < builders.size(); ++b) {
-        currentName = entries[b].name;
-        if (const Entry* e = scope.find(entries[b].name))
-          builders[b].row(e->value);
-        else
-          builders[b].missing();
-      }
-      state.recycle(scope);
-      state.popScope();
-      state.context.pop_back();
-    }
-    for (std::size_t b = 0; b < builders.size(); ++b) {
-      currentName = entries[b].name;
-      state.define(entries[b].name, builders[b].finish());
-    }
-  } catch (const ShapeError& e) {
-    state.raise(q(currentName) + ": " + e.message());
-  }
-  starts.sizes.assign(1, std::vector<int>(1, static_cast<int>(starts.ints.size())));
-  state.define(repeat_count_name(st), std::move(starts));
 }
 
 void run_check(ReaderState& state, const Statement& st) {

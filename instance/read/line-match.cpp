@@ -42,13 +42,12 @@ bool convert(BaseKind kind, std::string_view text, ScannedValue& v) {
     case BaseKind::Float:
       v.type = ElementType::Float;
       return convert_float(text, v.f);
-    case BaseKind::Num:
-      if (convert_int(text, v.i)) {
-        v.type = ElementType::Int;
-        return true;
-      }
-      v.type = ElementType::Float;
-      return convert_float(text, v.f);
+    case BaseKind::Num: {
+      bool isInt = false;
+      bool ok = convert_num(text, v.i, v.f, isInt);
+      v.type = isInt ? ElementType::Int : ElementType::Float;
+      return ok;
+    }
     default:
       v.type = ElementType::String;
       v.s = text;

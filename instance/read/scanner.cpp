@@ -1,6 +1,7 @@
 // Input scanner: character classes, blank skipping, tokens and value conversion.
 #include "instance/read/scanner.h"
 
+#include <charconv>
 #include <cstring>
 
 #include "instance/escape.h"
@@ -27,10 +28,28 @@ Scanner::Scanner(std::string_view input, std::string name) : input_(input), name
 void Scanner::addTokens(std::string_view chars) {
   for (unsigned char c : chars)
     if (classes_[c] == Word) classes_[c] = Single;
+  updateDigitClasses();
 }
 
 void Scanner::addSeparators(std::string_view chars) {
   for (unsigned char c : chars) classes_[c] = Separator;
+  updateDigitClasses();
+}
+
+void Scanner::updateDigitClasses() {
+  digitsAreWord_ = true;
+  for (unsigned char c = '0'; c <= '9'; ++c)
+    if (classes_[c] != Word) digitsAreWord_ = false;
+}
+
+void Scanner::addComment(std::string prefix) {
+  if (!prefix.empty()) prefixStart_[static_cast<unsigned char>(prefix[0])] = true;
+  comments_.push_back(std::move(prefix));
+}
+
+void Scanner::addStop(std::string prefix) {
+  if (!prefix.empty()) prefixStart_[static_cast<unsigned char>(prefix[0])] = true;
+  stops_.push_back(std::move(prefix));
 }
 
 void Scanner::advance(std::size_t n) {
@@ -101,7 +120,9 @@ void Scanner::skipBlanks() {
       ++pos_;
     }
     if (pos_ >= n) return;
-    if (comments_.empty() && stops_.empty()) return;
+    // Empty prefixes match nothing, so with no prefix declared the table is
+    // empty and this test alone ends the skip.
+    if (!prefixStart_[static_cast<unsigned char>(data[pos_])]) return;
     if (!onlyBlanksBeforeOnLine()) return;
     if (anyPrefixMatches(comments_)) {
       consumeLine();
@@ -195,6 +216,99 @@ bool Scanner::readInteger(std::int64_t& value) {
   return true;
 }
 
+bool Scanner::readNumberToken(BaseKind kind, ScannedValue& value) {
+  InputPos start = position();
+  std::string_view token = readToken();
+  bool ok = false;
+  if (kind == BaseKind::Int) {
+    value.type = ElementType::Int;
+    ok = convert_int(token, value.i);
+  } else if (kind == BaseKind::Float) {
+    value.type = ElementType::Float;
+    ok = convert_float(token, value.f);
+  } else {
+    bool isInt = false;
+    ok = convert_num(token, value.i, value.f, isInt);
+    value.type = isInt ? ElementType::Int : ElementType::Float;
+  }
+  if (!ok) setPosition(start);
+  return ok;
+}
+
+bool Scanner::readNumber(BaseKind kind, ScannedValue& value) {
+  const std::size_t n = input_.size();
+  const char* data = input_.data();
+  const std::size_t start = pos_;
+  const unsigned char first = static_cast<unsigned char>(data[start]);
+  if (!digitsAreWord_ || classes_[first] == Single) return readNumberToken(kind, value);
+  // Here the token is the run of word bytes from `start`. Every failure
+  // returns before the position moves.
+  auto inToken = [&](std::size_t p) { return p < n && classes_[static_cast<unsigned char>(data[p])] == Word; };
+  std::size_t p = start;
+  const bool negative = first == '-';
+  if (first == '+' || first == '-') ++p;
+  const std::size_t digitsStart = p;
+  // Exact while there are at most 19 digits; trusted only then.
+  std::uint64_t mantissa = 0;
+  while (p < n && is_digit(static_cast<unsigned char>(data[p]))) mantissa = mantissa * 10 + (data[p++] - '0');
+  const std::size_t intDigits = p - digitsStart;
+  std::size_t fractionDigits = 0;
+  bool plainDecimal = false;  // sign, digits, '.', digits and nothing else
+  if (!inToken(p)) {
+    if (intDigits == 0) return false;  // a sign alone
+    if (kind != BaseKind::Float) {
+      std::int64_t i = 0;
+      bool integer = intDigits <= 18;
+      if (integer)
+        i = negative ? -static_cast<std::int64_t>(mantissa) : static_cast<std::int64_t>(mantissa);
+      else
+        integer = convert_int(input_.substr(start, p - start), i);
+      if (integer) {
+        value.type = ElementType::Int;
+        value.i = i;
+        pos_ = p;
+        return true;
+      }
+      if (kind == BaseKind::Int) return false;
+    }
+    plainDecimal = intDigits <= 19;
+  } else {
+    if (kind == BaseKind::Int) return false;
+    if (data[p] == '.' && intDigits > 0) {
+      std::size_t q = p + 1;
+      while (q < n && is_digit(static_cast<unsigned char>(data[q]))) mantissa = mantissa * 10 + (data[q++] - '0');
+      fractionDigits = q - p - 1;
+      if (!inToken(q) && fractionDigits > 0 && intDigits + fractionDigits <= 19) {
+        plainDecimal = true;
+        p = q;
+      }
+    }
+    if (!plainDecimal) {
+      // The rest of a float text: digits, '.', 'e', 'E', and a sign only
+      // directly after 'e' or 'E'.
+      for (; inToken(p); ++p) {
+        const unsigned char c = static_cast<unsigned char>(data[p]);
+        if (is_digit(c) || c == '.' || c == 'e' || c == 'E') continue;
+        if ((c == '+' || c == '-') && (data[p - 1] == 'e' || data[p - 1] == 'E')) continue;
+        return false;
+      }
+    }
+  }
+  double d = 0;
+  if (plainDecimal && exact_decimal(mantissa, fractionDigits, d)) {
+    d = negative ? -d : d;
+  } else {
+    // from_chars reads the classic decimal form but takes no leading plus sign.
+    const char* from = data + start + (first == '+' ? 1 : 0);
+    auto [end, ec] = std::from_chars(from, data + p, d, std::chars_format::general);
+    if (ec != std::errc() || end != data + p) return false;
+  }
+  value.type = ElementType::Float;
+  value.f = d;
+  pos_ = p;
+  return true;
+}
+
 bool Scanner::readValue(BaseKind kind, ScannedValue& value) {
   skipBlanks();
   if (atEnd()) {
@@ -208,27 +322,12 @@ bool Scanner::readValue(BaseKind kind, ScannedValue& value) {
     consumeLine();
     return true;
   }
+  tokenStart_ = position();
+  if (is_numeric(kind)) return readNumber(kind, value);
   InputPos start = position();
   std::string_view token = readToken();
   bool ok = false;
   switch (kind) {
-    case BaseKind::Int:
-      value.type = ElementType::Int;
-      ok = convert_int(token, value.i);
-      break;
-    case BaseKind::Float:
-      value.type = ElementType::Float;
-      ok = convert_float(token, value.f);
-      break;
-    case BaseKind::Num:
-      if (convert_int(token, value.i)) {
-        value.type = ElementType::Int;
-        ok = true;
-      } else {
-        value.type = ElementType::Float;
-        ok = convert_float(token, value.f);
-      }
-      break;
     case BaseKind::Word:
       value.type = ElementType::String;
       value.s = token;

@@ -51,8 +51,8 @@ public:
   // Settings made by the spec's statements; each affects reading after it.
   void addTokens(std::string_view chars);
   void addSeparators(std::string_view chars);
-  void addComment(std::string prefix) { comments_.push_back(std::move(prefix)); }
-  void addStop(std::string prefix) { stops_.push_back(std::move(prefix)); }
+  void addComment(std::string prefix);
+  void addStop(std::string prefix);
 
   /// Moves over separators, comment lines and stop regions.
   void skipBlanks();
@@ -107,12 +107,26 @@ public:
 
 private:
   bool onlyBlanksBeforeOnLine();
+  /// readValue for int, float and num once blanks are skipped: the token is
+  /// found and converted in one pass when digits are word bytes and the
+  /// token does not start with a single-character token, else through
+  /// readNumberToken.
+  bool readNumber(BaseKind kind, ScannedValue& value);
+  /// The same by reading the token and converting it with instance/number.h.
+  bool readNumberToken(BaseKind kind, ScannedValue& value);
+  void updateDigitClasses();
   bool prefixMatches(const std::string& prefix) const;
   bool anyPrefixMatches(const std::vector<std::string>& prefixes) const;
 
   std::string_view input_;
   std::string name_;
   unsigned char classes_[256];
+  /// The first bytes of the comment and stop prefixes: on any other byte
+  /// skipBlanks need not test the prefixes at all.
+  bool prefixStart_[256] = {};
+  /// Every decimal digit is a word byte (the usual case): a digit run is part
+  /// of the token it starts or continues.
+  bool digitsAreWord_ = true;
   std::vector<std::string> comments_;
   std::vector<std::string> stops_;
   std::size_t pos_ = 0;

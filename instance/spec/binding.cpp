@@ -54,11 +54,75 @@ void collect_entries(const StatementList& list, int depth, std::unordered_set<st
   }
 }
 
+/// The expression has the same value in every repetition of `repeat`: it
+/// names nothing the body defines, no record, and has no comprehension or
+/// record field (whose meaning may follow the record being read).
+bool same_in_every_repetition(const Expr& e, const std::unordered_set<std::string>& bodyNames,
+                              const Statement& repeat) {
+  if (e.kind == ExprKind::Field || e.kind == ExprKind::Comprehension) return false;
+  if (e.records || e.collectionRecords || e.slot >= 0) return false;
+  if (e.kind == ExprKind::Name &&
+      (bodyNames.count(e.text) || e.text == repeat.eachName || e.text == repeat.recordsName))
+    return false;
+  for (const ExprPtr& c : e.children)
+    if (!same_in_every_repetition(*c, bodyNames, repeat)) return false;
+  return true;
+}
+
+/// The steps of a repeat body that only reads single numbers and expects
+/// fixed tokens (an `each` naming its records may open it), or none when the
+/// body does anything else
+/// (see Statement::scalarSteps). A body that reads nothing has no steps: its
+/// repetitions are counted as empty ones.
+std::vector<ScalarStep> scalar_steps(const Statement& repeat) {
+  std::vector<ScalarStep> steps;
+  std::unordered_set<std::string> bodyNames;
+  for (const StatementPtr& s : repeat.body)
+    if (!s->name.empty()) bodyNames.insert(s->name);
+  std::unordered_set<std::string> names;
+  for (const StatementPtr& s : repeat.body) {
+    ScalarStep step;
+    if (s->kind == StatementKind::Index) {
+      // A base outside the counts is an error the general path reports when
+      // it reaches the statement.
+      if (s->main->kind != ExprKind::IntLiteral || s->main->intValue < 0 || s->main->intValue > 2147483647) return {};
+      step.index = true;
+      step.base = s->main->intValue;
+    } else if (s->kind == StatementKind::Field) {
+      const TypeSpec& t = s->type;
+      if (!is_numeric(t.kind) || !s->dims.empty() || s->offset) return {};
+      // A named type's bounds were evaluated by its `type` statement; a
+      // range written here is evaluated once for the whole repeat.
+      if (t.isRange() && ((t.lower && !same_in_every_repetition(*t.lower, bodyNames, repeat)) ||
+                          (t.upper && !same_in_every_repetition(*t.upper, bodyNames, repeat))))
+        return {};
+      if (t.isRange() || t.definition) step.bounded = &t;
+      step.kind = t.kind;
+      if (s->name != "_") {
+        if (!names.insert(s->name).second) return {};
+        for (std::size_t e = 0; e < repeat.bodyEntries.size(); ++e)
+          if (repeat.bodyEntries[e].name == s->name) step.column = static_cast<std::int32_t>(e);
+      }
+    } else if (s->kind == StatementKind::Expect && !s->literals.empty()) {
+      step.expected = &s->literals;
+    } else if (s->kind == StatementKind::Each) {
+      continue;  // names the records for checks; reads nothing
+    } else {
+      return {};
+    }
+    steps.push_back(step);
+  }
+  return steps;
+}
+
 /// Gives every repeat the list of names its body defines, so that reads do
-/// not compute it again.
+/// not compute it again, and the steps of a body that only reads numbers.
 void fill_body_entries(StatementList& list) {
   for (StatementPtr& s : list) {
-    if (s->kind == StatementKind::Repeat) s->bodyEntries = collect_entries(s->body);
+    if (s->kind == StatementKind::Repeat) {
+      s->bodyEntries = collect_entries(s->body);
+      s->scalarSteps = scalar_steps(*s);
+    }
     fill_body_entries(s->body);
     fill_body_entries(s->elseBody);
     for (SectionCase& c : s->cases) fill_body_entries(c.body);

@@ -169,6 +169,21 @@ struct SpecEntry {
   int depth = 0;
 };
 
+/// One statement of a repeat body that reads a single number (or expects
+/// fixed tokens), for the column-wise reading of such bodies (see
+/// Statement::scalarSteps).
+struct ScalarStep {
+  BaseKind kind = BaseKind::Int;  ///< int, float or num; int for an index
+  bool index = false;             ///< an `index`: the value must be the repetition + base
+  std::int64_t base = 0;          ///< index base (a literal below 2^31)
+  std::int32_t column = -1;       ///< field: position of its name in bodyEntries; -1 for "_" and index
+  /// field of a range or named type: the type, whose bounds are the same in
+  /// every repetition (they name nothing the body defines); else null
+  const TypeSpec* bounded = nullptr;
+  /// an `expect`: the tokens that must follow, in order (no number is read); else null
+  const std::vector<std::string>* expected = nullptr;
+};
+
 /// One record for every statement kind; the fields a kind does not use stay empty.
 struct Statement {
   StatementKind kind = StatementKind::Comment;
@@ -199,6 +214,14 @@ struct Statement {
   /// repeat: the names its body defines (collect_entries of the body), computed
   /// once when the spec compiles; each repetition's values are gathered per name.
   std::vector<SpecEntry> bodyEntries;
+  /// repeat: one step per reading statement when the body only reads single
+  /// numbers -- fields of type int, float or num, or of a range or named type
+  /// whose bounds name nothing the body defines, without dimensions or
+  /// offset, each name once, `index` statements with a literal base and
+  /// `expect` statements, after an optional `each` -- so that each repetition
+  /// can append its values straight to one column per name; empty for every
+  /// other body.
+  std::vector<ScalarStep> scalarSteps;
   std::vector<CheckSlot> slots; ///< check: the record ranges it iterates over
 };
 
