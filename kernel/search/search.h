@@ -91,10 +91,10 @@ public:
   bool clone = true;             ///< the engine works on a clone of the given space
   double threads = 1.0;          ///< worker threads (the sequential engines use one)
   WorkerControl workers;         ///< changes the worker count of a running parallel search
-  /// Copy distance of the sequential engines: a branching node stores a
-  /// clone when none of the c_d - 1 nodes above it on the path has one, and
-  /// other spaces are recomputed from the nearest clone (at most c_d - 1
-  /// commits). 0 and 1 both mean a clone at every branching node.
+  /// Copy distance of the sequential and parallel engines: a branching node
+  /// stores a clone when none of the c_d - 1 nodes above it on the path has
+  /// one, and other spaces are recomputed from the nearest clone (at most
+  /// c_d - 1 commits). 0 and 1 both mean a clone at every branching node.
   unsigned int c_d = 8;
   /// Adaptive copy distance: a space rebuilt by recomputation (or taken over
   /// from a clone) stores a clone when it branches and none of the a_d - 1
