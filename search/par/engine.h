@@ -20,9 +20,11 @@
 // stores a clone of its space (a base) only when its nearest base is c_d
 // commits above it, or a_d commits above it when the node itself was
 // recomputed (adaptive distance; 0 turns that off). Every other open node is
-// pushed as its base and the chain of commits from the base down to it
-// (steps, shared by the nodes below them and reference-counted like the
-// bases). Whoever takes such an entry, its owner or a thief, rebuilds the
+// pushed as its base and its alternative of the branch above it; a branch
+// (the choice of an expanded node) links to the branch and alternative above
+// it, so the chain of commits from the base down to any node is shared by
+// all nodes below it (branches and bases are reference-counted). Whoever
+// takes such an entry, its owner or a thief, rebuilds the
 // space: it clones the base under the base's lock (cloning writes into the
 // source) and replays the commits; propagation runs once, when the rebuilt
 // node is processed. The last holder of a base takes its space over instead
@@ -165,18 +167,15 @@ public:
   static constexpr std::size_t queueLimit = 1024;
 
 private:
-  /// A choice shared by the steps of its alternatives.
-  struct SharedChoice {
+  /// The choice of an expanded node below a base, with the branch and
+  /// alternative it was reached by (none for the base's own choice): the
+  /// commits from a base down to a node are its alternative of its branch,
+  /// then up the chain. Immutable once made, so any thread may read it; one
+  /// reference per alternative still open or being explored below it.
+  struct Branch {
     const Choice* choice;
-    std::atomic<unsigned int> refs;
-  };
-  /// One commit on the way from a base down to an open node. A node's steps
-  /// are a chain up to its base (the first commit has no step above);
-  /// immutable once made, so any thread may read them.
-  struct Step {
-    Step* up;
-    SharedChoice* choice;
-    unsigned int alt;
+    Branch* up;
+    unsigned int upAlt;
     std::atomic<unsigned int> refs;
   };
   /// A stored clone: the propagated space of a node before its choice was
@@ -188,12 +187,13 @@ private:
     std::mutex m;  // cloning writes into the source
   };
   /// An open node with what its worker knows about it: its space, or (when
-  /// node is null) the base and steps to recompute it from. A node being
-  /// explored keeps its base and steps too, for the nodes pushed below it.
+  /// node is null) the base and commits to recompute it from. A node being
+  /// explored keeps them too, for the nodes pushed below it.
   struct Work {
     Node* node = nullptr;
     Base* base = nullptr;     // nearest stored clone above, or none
-    Step* steps = nullptr;    // commits from base to here, lowest first
+    Branch* branch = nullptr;  // with alt: the last commit from base to here
+    unsigned int alt = 0;
     unsigned int distance = 0;  // number of those commits
     bool rebuilt = false;     // recomputed: the adaptive distance applies
     bool stored = false;      // node is a clone pushed by a copying expansion
@@ -221,8 +221,8 @@ private:
     std::vector<Node*> batch;
     // Change of the stored spaces not yet added to held_ (below 4 either way).
     long long heldDelta = 0;
-    // Scratch for the steps of a recomputation.
-    std::vector<Step*> path;
+    // Scratch for the commits of a recomputation.
+    std::vector<std::pair<Branch*, unsigned int>> path;
     // Admission cache: the generation the last decision was made for.
     unsigned long long seen = ~0ull;
     bool admitted = true;
@@ -237,14 +237,13 @@ private:
   bool steal(unsigned int i, Work& work);
   void push(Worker& w, Work& work);
   void expand(Worker& w, Work& work);
-  /// Rebuilds work.node from its base and steps.
+  /// Rebuilds work.node from its base and commits.
   void recompute(Worker& w, Work& work);
-  /// Disposes of work's space and its references to a base and steps (w:
+  /// Disposes of work's space and its references to a base and branch (w:
   /// the worker that does it, null once the workers are gone).
   void drop(Worker* w, Work& work);
   void unref(Worker* w, Base* b);
-  void unref(Step* s);
-  void unref(SharedChoice* c);
+  void unref(Branch* b);
   /// Counts d stored spaces more (or fewer).
   void held(Worker& w, long long d);
   void flushHeld(Worker& w);
@@ -524,7 +523,7 @@ void WorkStealingEngine<Tree>::expand(Worker& w, Work& work) {
   unsigned int alts = Tree::alternatives(*c);
   if (cd_ > 1) {
     // Recomputation: store a base here when the nearest one is too far
-    // above (or gone), push the other alternatives as steps from the base.
+    // above (or gone), push the other alternatives as commits from it.
     bool store = work.base == nullptr || work.distance >= cd_ ||
                  (work.rebuilt && ad_ != 0 && work.distance >= ad_);
     if (store) {
@@ -538,27 +537,31 @@ void WorkStealingEngine<Tree>::expand(Worker& w, Work& work) {
       w.clones.add();
       held(w, 1);
       unref(&w, work.base);
-      unref(work.steps);
+      unref(work.branch);
       work.base = b;
-      work.steps = nullptr;
+      work.branch = nullptr;
       work.distance = 0;
     }
-    SharedChoice* sc = new SharedChoice{c.release(), {alts}};
+    // The new branch takes over the node's reference to the one above; it
+    // has one reference per alternative.
+    Branch* br = new Branch{c.release(), work.branch, work.alt, {alts}};
     if (alts > 1) pending_.fetch_add(alts - 1, std::memory_order_acq_rel);
     for (unsigned int a = alts - 1; a >= 1; --a) {
-      // Each entry holds a reference to the base and to the steps above.
       work.base->refs.fetch_add(1, std::memory_order_relaxed);
-      if (work.steps != nullptr) work.steps->refs.fetch_add(1, std::memory_order_relaxed);
-      Step* st = new Step{work.steps, sc, a, {1}};
-      w.deque.push(new Work{nullptr, work.base, st, work.distance + 1, false, false, work.version, work.depth + 1});
+      w.deque.push(new Work{.base = work.base,
+                            .branch = br,
+                            .alt = a,
+                            .distance = work.distance + 1,
+                            .version = work.version,
+                            .depth = work.depth + 1});
     }
     if (alts > 1) wakeIdle(static_cast<unsigned int>(&w - workers_.get()));
-    // The node goes on with alternative 0; its reference to the steps above
-    // passes to the new step.
-    work.steps = new Step{work.steps, sc, 0, {1}};
+    // The node goes on with alternative 0.
+    work.branch = br;
+    work.alt = 0;
     ++work.distance;
     work.rebuilt = false;
-    Tree::commit(*work.node, *sc->choice, 0);
+    Tree::commit(*work.node, *br->choice, 0);
     ++work.depth;
     return;
   }
@@ -566,7 +569,7 @@ void WorkStealingEngine<Tree>::expand(Worker& w, Work& work) {
     // Counted before the entries can be stolen and finished.
     pending_.fetch_add(alts - 1, std::memory_order_acq_rel);
     for (unsigned int a = alts - 1; a >= 1; --a) {
-      Work* x = new Work{nullptr, nullptr, nullptr, 0, false, true, work.version, work.depth + 1};
+      Work* x = new Work{.stored = true, .version = work.version, .depth = work.depth + 1};
       try {
         x->node = Tree::clone(*work.node);
         Tree::commit(*x->node, *c, a);
@@ -587,9 +590,10 @@ void WorkStealingEngine<Tree>::expand(Worker& w, Work& work) {
 
 template <class Tree>
 void WorkStealingEngine<Tree>::recompute(Worker& w, Work& work) {
-  std::vector<Step*>& path = w.path;
+  std::vector<std::pair<Branch*, unsigned int>>& path = w.path;
   path.clear();
-  for (Step* st = work.steps; st != nullptr; st = st->up) path.push_back(st);
+  for (std::pair<Branch*, unsigned int> c(work.branch, work.alt); c.first != nullptr; c = {c.first->up, c.first->upAlt})
+    path.push_back(c);
   Base* b = work.base;
   Node* s;
   // Only this entry refers to the base: nobody can take a new reference, so
@@ -619,15 +623,15 @@ void WorkStealingEngine<Tree>::recompute(Worker& w, Work& work) {
     w.clones.add();
   }
   work.node = s;
-  for (std::size_t k = path.size(); k-- > 0;) Tree::commit(*s, *path[k]->choice->choice, path[k]->alt);
+  for (std::size_t k = path.size(); k-- > 0;) Tree::commit(*s, *path[k].first->choice, path[k].second);
   w.replays.add(path.size());
   work.rebuilt = true;
   if (takeOver) {
     // Taken over: the node has no base left and stores one when it branches.
     unref(&w, b);
-    unref(work.steps);
+    unref(work.branch);
     work.base = nullptr;
-    work.steps = nullptr;
+    work.branch = nullptr;
     work.distance = 0;
   }
 }
@@ -637,9 +641,9 @@ void WorkStealingEngine<Tree>::drop(Worker* w, Work& work) {
   if (work.node != nullptr) Tree::dispose(work.node);
   work.node = nullptr;
   unref(w, work.base);
-  unref(work.steps);
+  unref(work.branch);
   work.base = nullptr;
-  work.steps = nullptr;
+  work.branch = nullptr;
 }
 
 template <class Tree>
@@ -653,21 +657,13 @@ void WorkStealingEngine<Tree>::unref(Worker* w, Base* b) {
 }
 
 template <class Tree>
-void WorkStealingEngine<Tree>::unref(Step* st) {
+void WorkStealingEngine<Tree>::unref(Branch* b) {
   // Iterative: a chain may be as long as the path.
-  while (st != nullptr && st->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    Step* up = st->up;
-    unref(st->choice);
-    delete st;
-    st = up;
-  }
-}
-
-template <class Tree>
-void WorkStealingEngine<Tree>::unref(SharedChoice* c) {
-  if (c != nullptr && c->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    Tree::dispose(c->choice);
-    delete c;
+  while (b != nullptr && b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    Branch* up = b->up;
+    Tree::dispose(b->choice);
+    delete b;
+    b = up;
   }
 }
 
