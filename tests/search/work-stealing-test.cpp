@@ -213,38 +213,39 @@ TEST(WorkStealing, ThousandsOfRequestChangesKeepTheExactResult) {
   const std::set<std::vector<int>> expected = reference(9);
   long long optimum = LLONG_MAX;
   for (const std::vector<int>& q : expected) optimum = std::min(optimum, Queens::Node{9, q}.cost());
-  for (const Recomputation& rc : distances)
-  for (bool bab : {false, true}) {
-    SCOPED_TRACE(name(rc) + (bab ? " bab" : " dfs"));
-    std::atomic<unsigned long> changes{0}, nodes{0};
-    std::atomic<bool> over{false};
-    status_hook = [&] {
-      unsigned long k = nodes.fetch_add(1) + 1;
-      while (changes.load() < k / 4 && !over.load()) std::this_thread::yield();
-    };
-    WorkerControl ctl(3);
-    Engine e(root(9), 3, ctl, bab, Engine::StopTest(), rc);
-    std::thread controller([&] {
-      const unsigned int pattern[] = {1, 3, 0, 2, 3, 1, 0, 3, 2};
-      for (unsigned int k = 0; !over.load(); ++k) {
-        ctl.request(pattern[k % 9]);
-        changes.fetch_add(1);
+  for (const Recomputation& rc : distances) {
+    for (bool bab : {false, true}) {
+      SCOPED_TRACE(name(rc) + (bab ? " bab" : " dfs"));
+      std::atomic<unsigned long> changes{0}, nodes{0};
+      std::atomic<bool> over{false};
+      status_hook = [&] {
+        unsigned long k = nodes.fetch_add(1) + 1;
+        while (changes.load() < k / 4 && !over.load()) std::this_thread::yield();
+      };
+      WorkerControl ctl(3);
+      Engine e(root(9), 3, ctl, bab, Engine::StopTest(), rc);
+      std::thread controller([&] {
+        const unsigned int pattern[] = {1, 3, 0, 2, 3, 1, 0, 3, 2};
+        for (unsigned int k = 0; !over.load(); ++k) {
+          ctl.request(pattern[k % 9]);
+          changes.fetch_add(1);
+        }
+        ctl.request(3);  // never leave the search paused
+      });
+      std::vector<long long> costs;
+      std::set<std::vector<int>> found = drain(e, &costs);
+      over = true;
+      controller.join();
+      status_hook = nullptr;
+      EXPECT_GE(changes.load(), 2000u);
+      if (bab) {
+        ASSERT_FALSE(costs.empty());
+        for (std::size_t i = 1; i < costs.size(); ++i) EXPECT_LT(costs[i], costs[i - 1]);
+        EXPECT_EQ(costs.back(), optimum);
+      } else {
+        EXPECT_EQ(found, expected);
+        EXPECT_EQ(e.statistics().solutions, expected.size());
       }
-      ctl.request(3);  // never leave the search paused
-    });
-    std::vector<long long> costs;
-    std::set<std::vector<int>> found = drain(e, &costs);
-    over = true;
-    controller.join();
-    status_hook = nullptr;
-    EXPECT_GE(changes.load(), 2000u);
-    if (bab) {
-      ASSERT_FALSE(costs.empty());
-      for (std::size_t i = 1; i < costs.size(); ++i) EXPECT_LT(costs[i], costs[i - 1]);
-      EXPECT_EQ(costs.back(), optimum);
-    } else {
-      EXPECT_EQ(found, expected);
-      EXPECT_EQ(e.statistics().solutions, expected.size());
     }
   }
 }
@@ -254,35 +255,36 @@ TEST(WorkStealing, ThousandsOfRequestChangesKeepTheExactResult) {
 TEST(WorkStealing, PausedMidwayAndResumed) {
   const std::set<std::vector<int>> expected = reference(9);
   for (const Recomputation& rc : distances) {
-  SCOPED_TRACE(name(rc));
-  WorkerControl ctl(2);
-  // The pause comes from inside the search, at its 3000th node.
-  std::atomic<int> nodes{0};
-  status_hook = [&] {
-    if (nodes.fetch_add(1) == 3000) ctl.request(0);
-  };
-  Engine e(root(9), 2, ctl, false, Engine::StopTest(), rc);
-  std::set<std::vector<int>> found;
-  // Each worker finishes at most the node it holds, then parks: the node
-  // count must come to rest (on a loaded machine a worker may need a while
-  // to get there, hence the retries).
-  for (int k = 0; k < 5000 && nodes.load() <= 3000; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  bool still = false;
-  for (int k = 0; k < 250 && !still; ++k) {
-    unsigned long long before = e.statistics().node;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    still = e.statistics().node == before;
-  }
-  EXPECT_TRUE(still) << "workers kept searching while paused";
-  EXPECT_GT(e.statistics().solutions, 0u);
-  EXPECT_LT(e.statistics().solutions, expected.size());
-  status_hook = nullptr;
-  ctl.request(2);
-  while (Queens::Node* s = e.next()) {
-    EXPECT_TRUE(found.insert(s->q).second) << "solution found twice";
-    delete s;
-  }
-  EXPECT_EQ(found, expected);
+    SCOPED_TRACE(name(rc));
+    WorkerControl ctl(2);
+    // The pause comes from inside the search, at its 3000th node.
+    std::atomic<int> nodes{0};
+    status_hook = [&] {
+      if (nodes.fetch_add(1) == 3000) ctl.request(0);
+    };
+    Engine e(root(9), 2, ctl, false, Engine::StopTest(), rc);
+    std::set<std::vector<int>> found;
+    // Each worker finishes at most the node it holds, then parks: the node
+    // count must come to rest (on a loaded machine a worker may need a while
+    // to get there, hence the retries).
+    for (int k = 0; k < 5000 && nodes.load() <= 3000; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    bool still = false;
+    for (int k = 0; k < 250 && !still; ++k) {
+      unsigned long long before = e.statistics().node;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      still = e.statistics().node == before;
+    }
+    EXPECT_TRUE(still) << "workers kept searching while paused";
+    EXPECT_GT(e.statistics().solutions, 0u);
+    EXPECT_LT(e.statistics().solutions, expected.size());
+    ctl.request(2);
+    while (Queens::Node* s = e.next()) {
+      EXPECT_TRUE(found.insert(s->q).second) << "solution found twice";
+      delete s;
+    }
+    // The workers have ended with the search: the hook is no longer read.
+    status_hook = nullptr;
+    EXPECT_EQ(found, expected);
   }
 }
 
