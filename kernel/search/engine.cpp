@@ -52,11 +52,10 @@ namespace {
 /// clone over, so the clone costs no more than the one its recomputation
 /// would have needed. Backtracking is where the search spends its time, so
 /// this is where clones pay; memory stays bounded by the depth of the path.
-/// Very long replays (at least 4 a_d commits before the new alternative,
-/// which only large copy distances allow) also store a clone halfway,
-/// propagated there, if an entry at or below that point still has
-/// alternatives. Short replays do without it: propagating twice costs them
-/// more than it saves. a_d = 0 turns both off.
+/// A replay of at least a_d commits before the new alternative (and at least
+/// two) also stores a clone halfway, propagated there, if an entry at or
+/// below that point still has alternatives, so that the next alternatives
+/// in that region replay half as far. a_d = 0 turns both off.
 ///
 /// A clone on an entry without alternatives left serves only as the base for
 /// the entries below it; it is dropped once another clone below makes it
@@ -212,7 +211,7 @@ private:
       std::unique_ptr<Space> s(j == m && last ? release(b) : b.space->clone());
       std::size_t d = m - j;
       replayed_ = ad_ != 0;
-      std::size_t half = ad_ != 0 && d >= 4 * ad_ ? j + d / 2 : j;
+      std::size_t half = ad_ != 0 && d >= ad_ && d >= 2 ? j + d / 2 : j;
       if (half != j && !openBetween(half, m + 1)) half = j;
       for (std::size_t k = j; k < m; ++k) {
         if (k == half && k != j) {

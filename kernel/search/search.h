@@ -7,7 +7,7 @@
 // cloning the nearest stored clone above it and committing again the choices
 // in between; the last alternative of a node with a clone takes that clone
 // over; with a_d, a space rebuilt this way keeps a clone for the subtree
-// below it (and very long recomputations leave one halfway). The
+// below it (and long recomputations leave one halfway). The
 // clones held grow with the depth of the path (about one every c_d levels),
 // never with the number of nodes explored.
 #pragma once
@@ -99,9 +99,10 @@ public:
   /// Adaptive copy distance: a space rebuilt by recomputation (or taken over
   /// from a clone) stores a clone when it branches and none of the a_d - 1
   /// nodes above it has one, so the subtree below a backtrack does not replay
-  /// the same commits again; a replay of at least 4 a_d commits also stores
-  /// one halfway, if alternatives remain below that point. 0 turns adaptive
-  /// recomputation off; 1 stores a clone on every rebuilt space that branches.
+  /// the same commits again; a replay of at least a_d (and at least two)
+  /// commits also stores one halfway, if alternatives remain below that
+  /// point. 0 turns adaptive recomputation off; 1 stores a clone on every
+  /// rebuilt space that branches.
   unsigned int a_d = 2;
   unsigned int d_l = 5;          ///< discrepancy limit of limited-discrepancy search
   unsigned int assets = 0;       ///< portfolio assets (0: as many as threads)
