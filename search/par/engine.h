@@ -98,6 +98,7 @@
 #include <vector>
 
 #include "search/par/deque.h"
+#include "search/par/recycler.h"
 #include "search/worker-control.h"
 
 namespace Tarvane::Search::Par {
@@ -177,6 +178,8 @@ private:
     Branch* up;
     unsigned int upAlt;
     std::atomic<unsigned int> refs;
+    static void* operator new(std::size_t) { return Recycler<sizeof(Branch)>::get(); }
+    static void operator delete(void* p) noexcept { Recycler<sizeof(Branch)>::put(p); }
   };
   /// A stored clone: the propagated space of a node before its choice was
   /// committed, for the open nodes below it.
@@ -199,6 +202,8 @@ private:
     bool stored = false;      // node is a clone pushed by a copying expansion
     unsigned long long version = 0;  // best-solution version node is constrained with
     unsigned long long depth = 0;
+    static void* operator new(std::size_t) { return Recycler<sizeof(Work)>::get(); }
+    static void operator delete(void* p) noexcept { Recycler<sizeof(Work)>::put(p); }
   };
 
   // Counters are written by their worker only and read by statistics(); plain
