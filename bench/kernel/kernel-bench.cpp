@@ -3,7 +3,7 @@
 // nodes, failures, CPU time, nodes per second and memory: the peak of space
 // memory held on the search path and the process's peak resident size.
 //
-//   kernel-bench [-val] [-min-ms T] [-c_d D] [queens N...] [golomb M...]
+//   kernel-bench [-val] [-min-ms T] [-c_d D] [-a_d A] [queens N...] [golomb M...]
 //                (default: queens 10 11 12, golomb 8 9 10)
 //
 // Golomb uses the bounds-consistent distinct; -val switches it to value
@@ -12,6 +12,9 @@
 // -c_d D keeps a copy of the space every D levels of the search path and
 // recomputes the spaces in between (default 1: a copy at every branching
 // node, the fastest for models this small; Search::Options' own default is 8).
+// -a_d A sets the adaptive distance (default 2, Search::Options' default): the
+// copy distance below a backtrack. Running with -c_d 1 and with -c_d 8 shows
+// what recomputation at the default distances costs.
 //
 // -min-ms T solves every instance again and again until T milliseconds of CPU
 // time have passed and reports the mean time of one solve: instances that take
@@ -116,6 +119,8 @@ int main(int argc, char* argv[]) {
       golombLevel = IPL_VAL;
     } else if (std::strcmp(argv[i], "-c_d") == 0 && i + 1 < argc) {
       options.c_d = static_cast<unsigned int>(std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "-a_d") == 0 && i + 1 < argc) {
+      options.a_d = static_cast<unsigned int>(std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "-min-ms") == 0 && i + 1 < argc) {
       minMs = std::atof(argv[++i]);
     } else if (std::strcmp(argv[i], "queens") == 0 || std::strcmp(argv[i], "golomb") == 0) {

@@ -6,7 +6,10 @@
 //   queens 13 and 14, all solutions, value and bounds propagation (-bnd)
 //   golomb 10 and 11, branch and bound to the optimum
 //
-//   bench-search-engines [-repeats R] [-only NAME]
+//   bench-search-engines [-repeats R] [-only NAME] [-c_d D] [-a_d A]
+//
+// All engines run with the default options (copy distance 8, adaptive
+// distance 2) unless -c_d or -a_d set others for all of them.
 //
 // Each configuration runs R times (default 1); the best wall time counts.
 // For every run it prints wall and CPU (user + system) seconds and nodes,
@@ -58,12 +61,14 @@ Space* make(const Model& m) {
 }
 
 // threads 0: the sequential engine.
+Search::Options base;
+
 Run measure(const Model& m, unsigned int threads, int repeats) {
   Run best;
   for (int r = 0; r < repeats; ++r) {
     Space* root = make(m);
     double w0 = now(), c0 = cpu();
-    Search::Options o;
+    Search::Options o = base;
     o.threads = threads == 0 ? 1 : threads;
     Search::Engine* e;
     if (threads == 0)
@@ -94,8 +99,12 @@ int main(int argc, char* argv[]) {
       repeats = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "-only") == 0 && i + 1 < argc) {
       only = argv[++i];
+    } else if (std::strcmp(argv[i], "-c_d") == 0 && i + 1 < argc) {
+      base.c_d = static_cast<unsigned int>(std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "-a_d") == 0 && i + 1 < argc) {
+      base.a_d = static_cast<unsigned int>(std::atoi(argv[++i]));
     } else {
-      std::fprintf(stderr, "usage: bench-search-engines [-repeats R] [-only NAME]\n");
+      std::fprintf(stderr, "usage: bench-search-engines [-repeats R] [-only NAME] [-c_d D] [-a_d A]\n");
       return 2;
     }
   }

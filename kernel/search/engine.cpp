@@ -43,11 +43,19 @@ namespace {
 /// the clone over. An entry stays on the path once its last alternative is
 /// taken: the spaces below it are recomputed through its choice.
 ///
-/// Adaptive recomputation: when a space is rebuilt with at least a_d commits
-/// before the new alternative (and at least two), and an entry at or below
-/// the halfway point still has alternatives, the space is propagated there
-/// and a clone of it stored on that entry, so that the next alternatives in
-/// that region replay half as far. a_d = 0 turns this off.
+/// Adaptive recomputation: a space rebuilt from a stored clone (by replaying
+/// or by taking a clone over) stores a clone when it branches and none of the
+/// a_d - 1 entries above it holds one: below a backtrack the copy distance is
+/// a_d instead of c_d. Without it every alternative in the subtree of a
+/// rebuilt space would replay the same path again; with it the subtree
+/// replays from the new clone, and the entry's own next alternative takes the
+/// clone over, so the clone costs no more than the one its recomputation
+/// would have needed. Backtracking is where the search spends its time, so
+/// this is where clones pay; memory stays bounded by the depth of the path.
+/// A replay of at least a_d commits before the new alternative (and at least
+/// two) also stores a clone halfway, propagated there, if an entry at or
+/// below that point still has alternatives, so that the next alternatives
+/// in that region replay half as far. a_d = 0 turns both off.
 ///
 /// A clone on an entry without alternatives left serves only as the base for
 /// the entries below it; it is dropped once another clone below makes it
@@ -85,6 +93,8 @@ public:
         return nullptr;
       }
       ++stats_.node;
+      bool replayed = replayed_;
+      replayed_ = false;
       switch (cur_->status(stats_)) {
         case SS_FAILED:
           ++stats_.fail;
@@ -102,7 +112,7 @@ public:
           return s;
         }
         case SS_BRANCH: {
-          bool store = needClone();
+          bool store = needClone(cd_) || (replayed && needClone(ad_));
           const Choice* c = cur_->choice();
           path_.push_back(Node{nullptr, c, 1, c->alternatives(), mark_, 0});
           if (path_.size() > stats_.depth) stats_.depth = path_.size();
@@ -127,11 +137,11 @@ private:
     std::size_t bytes;     // space memory of the clone as counted in pathBytes_
   };
 
-  /// Whether a new entry at the end of the path must store a clone: when
-  /// none of the cd_ - 1 entries above it holds one.
-  bool needClone() const {
+  /// Whether a new entry at the end of the path must store a clone at copy
+  /// distance dist: when none of the dist - 1 entries above it holds one.
+  bool needClone(std::size_t dist) const {
     std::size_t n = path_.size();
-    std::size_t lo = n >= cd_ ? n - cd_ + 1 : 0;
+    std::size_t lo = n >= dist ? n - dist + 1 : 0;
     for (std::size_t k = n; k-- > lo;)
       if (path_[k].space != nullptr) return false;
     return true;
@@ -200,6 +210,7 @@ private:
       }
       std::unique_ptr<Space> s(j == m && last ? release(b) : b.space->clone());
       std::size_t d = m - j;
+      replayed_ = ad_ != 0;
       std::size_t half = ad_ != 0 && d >= ad_ && d >= 2 ? j + d / 2 : j;
       if (half != j && !openBetween(half, m + 1)) half = j;
       for (std::size_t k = j; k < m; ++k) {
@@ -229,6 +240,7 @@ private:
   std::size_t pathBytes_ = 0;
   Statistics stats_;
   bool stopped_ = false;
+  bool replayed_ = false;  // cur_ was rebuilt from a stored clone (with a_d)
 };
 
 }  // namespace

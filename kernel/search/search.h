@@ -6,7 +6,8 @@
 // on every c_d-th of them (Options::c_d). An open alternative is taken up by
 // cloning the nearest stored clone above it and committing again the choices
 // in between; the last alternative of a node with a clone takes that clone
-// over; with a_d, long recomputations leave an extra clone halfway. The
+// over; with a_d, a space rebuilt this way keeps a clone for the subtree
+// below it (and long recomputations leave one halfway). The
 // clones held grow with the depth of the path (about one every c_d levels),
 // never with the number of nodes explored.
 #pragma once
@@ -90,15 +91,18 @@ public:
   bool clone = true;             ///< the engine works on a clone of the given space
   double threads = 1.0;          ///< worker threads (the sequential engines use one)
   WorkerControl workers;         ///< changes the worker count of a running parallel search
-  /// Copy distance of the sequential engines: a branching node stores a
-  /// clone when none of the c_d - 1 nodes above it on the path has one, and
-  /// other spaces are recomputed from the nearest clone (at most c_d - 1
-  /// commits). 0 and 1 both mean a clone at every branching node.
+  /// Copy distance of the sequential and parallel engines: a branching node
+  /// stores a clone when none of the c_d - 1 nodes above it on the path has
+  /// one, and other spaces are recomputed from the nearest clone (at most
+  /// c_d - 1 commits). 0 and 1 both mean a clone at every branching node.
   unsigned int c_d = 8;
-  /// Adaptive copy distance of the sequential engines: when a recomputation
-  /// replays at least a_d (and at least two) commits, a clone is also stored
-  /// halfway along them, if alternatives remain below that point. 0 turns
-  /// adaptive recomputation off.
+  /// Adaptive copy distance: a space rebuilt by recomputation (or taken over
+  /// from a clone) stores a clone when it branches and none of the a_d - 1
+  /// nodes above it has one, so the subtree below a backtrack does not replay
+  /// the same commits again; a replay of at least a_d (and at least two)
+  /// commits also stores one halfway, if alternatives remain below that
+  /// point. 0 turns adaptive recomputation off; 1 stores a clone on every
+  /// rebuilt space that branches.
   unsigned int a_d = 2;
   unsigned int d_l = 5;          ///< discrepancy limit of limited-discrepancy search
   unsigned int assets = 0;       ///< portfolio assets (0: as many as threads)

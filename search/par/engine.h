@@ -1,18 +1,36 @@
 // The work-stealing engine behind parallel depth-first and branch-and-bound
 // search.
 //
-// Each worker thread owns a work-stealing deque of open nodes (deque.h). When
-// a worker expands a node with k alternatives it clones the node k - 1 times,
-// commits alternatives 1 .. k-1 on the clones and pushes them (the last
-// alternative lowest, so alternative 1 is on top), then carries on with
-// alternative 0 committed on the node itself: the same k - 1 clones per node
-// as taking alternatives one by one, but made by the owner alone, so cloning
-// (which writes into the source space) needs no lock. The owner pushes and
-// pops at the bottom of its deque without a lock (depth first); an idle
-// worker steals the top entry of another deque, the open node closest to the
-// root, which is likely the largest piece of work. Each entry is taken by
-// exactly one thread, so every node is processed once and every solution is
-// found once whatever the interleaving.
+// Each worker thread owns a work-stealing deque of open nodes (deque.h). The
+// owner pushes and pops at the bottom of its deque without a lock (depth
+// first); an idle worker steals the top entry of another deque, the open node
+// closest to the root, which is likely the largest piece of work. Each entry
+// is taken by exactly one thread, so every node is processed once and every
+// solution is found once whatever the interleaving.
+//
+// Copying (copy distance c_d of 1): when a worker expands a node with k
+// alternatives it clones the node k - 1 times, commits alternatives 1 .. k-1
+// on the clones and pushes them (the last alternative lowest, so alternative
+// 1 is on top), then carries on with alternative 0 committed on the node
+// itself: the same k - 1 clones per node as taking alternatives one by one,
+// but made by the owner alone, so cloning (which writes into the source
+// space) needs no lock.
+//
+// Recomputation (c_d above 1), as the sequential engines do it: a node
+// stores a clone of its space (a base) only when its nearest base is c_d
+// commits above it, or a_d commits above it when the node itself was
+// recomputed (adaptive distance; 0 turns that off). Every other open node is
+// pushed as its base and its alternative of the branch above it; a branch
+// (the choice of an expanded node) links to the branch and alternative above
+// it, so the chain of commits from the base down to any node is shared by
+// all nodes below it (branches and bases are reference-counted). Whoever
+// takes such an entry, its owner or a thief, rebuilds the
+// space: it clones the base under the base's lock (cloning writes into the
+// source) and replays the commits; propagation runs once, when the rebuilt
+// node is processed. The last holder of a base takes its space over instead
+// of cloning it; such a node has no base left and stores a clone of its own
+// when it branches. So open nodes hold about one space every c_d levels
+// instead of one each.
 //
 // Termination: `pending_` counts the entries of all deques, the nodes being
 // processed and the solutions held in workers' delivery batches. An
@@ -62,6 +80,8 @@
 //   static void commit(Node&, const Choice&, unsigned int)
 //   static void constrain(Node&, const Node& best)
 //   static void dispose(Node*), static void dispose(const Choice*)
+// Choices are read (committed) by several threads at once when nodes are
+// recomputed, so commit must not modify the choice.
 #pragma once
 
 #include <algorithm>
@@ -78,6 +98,7 @@
 #include <vector>
 
 #include "search/par/deque.h"
+#include "search/par/recycler.h"
 #include "search/worker-control.h"
 
 namespace Tarvane::Search::Par {
@@ -92,6 +113,19 @@ struct WorkStatistics {
   unsigned long long solutions = 0;  ///< solutions found (B&B: improvements)
   unsigned long long steals = 0;     ///< pieces of work taken from another worker
   unsigned long long depth = 0;      ///< deepest node
+  unsigned long long clones = 0;     ///< spaces cloned
+  unsigned long long replays = 0;    ///< commits replayed to recompute nodes
+  /// Peak number of stored spaces held for open nodes at once (clones on
+  /// the deques when copying, bases when recomputing): exact with one
+  /// worker, with more to within 4 per other worker.
+  unsigned long long stored = 0;
+};
+
+/// Copy distance and adaptive distance of the work-stealing engine (as in
+/// Search::Options: c_d 0 and 1 both mean copying, a_d 0 no adaptive clones).
+struct Recomputation {
+  unsigned int c_d = 1;
+  unsigned int a_d = 0;
 };
 
 template <class Tree>
@@ -108,7 +142,7 @@ public:
   /// or asks for more decides instead. Throws the control's exceptions when
   /// it serves another engine.
   WorkStealingEngine(Node* root, unsigned int threads, const WorkerControl& ctl, bool bab,
-                     StopTest stop = StopTest());
+                     StopTest stop = StopTest(), Recomputation rc = Recomputation());
   ~WorkStealingEngine();
   WorkStealingEngine(const WorkStealingEngine&) = delete;
   WorkStealingEngine& operator=(const WorkStealingEngine&) = delete;
@@ -134,11 +168,42 @@ public:
   static constexpr std::size_t queueLimit = 1024;
 
 private:
-  /// An open node with what its worker knows about it.
+  /// The choice of an expanded node below a base, with the branch and
+  /// alternative it was reached by (none for the base's own choice): the
+  /// commits from a base down to a node are its alternative of its branch,
+  /// then up the chain. Immutable once made, so any thread may read it; one
+  /// reference per alternative still open or being explored below it.
+  struct Branch {
+    const Choice* choice;
+    Branch* up;
+    unsigned int upAlt;
+    std::atomic<unsigned int> refs;
+    static void* operator new(std::size_t) { return Recycler<sizeof(Branch)>::get(); }
+    static void operator delete(void* p) noexcept { Recycler<sizeof(Branch)>::put(p); }
+  };
+  /// A stored clone: the propagated space of a node before its choice was
+  /// committed, for the open nodes below it.
+  struct Base {
+    Node* space;
+    unsigned long long version;  // best-solution version space is constrained with (under m)
+    std::atomic<unsigned int> refs;
+    std::mutex m;  // cloning writes into the source
+  };
+  /// An open node with what its worker knows about it: its space, or (when
+  /// node is null) the base and commits to recompute it from. A node being
+  /// explored keeps them too, for the nodes pushed below it.
   struct Work {
     Node* node = nullptr;
+    Base* base = nullptr;     // nearest stored clone above, or none
+    Branch* branch = nullptr;  // with alt: the last commit from base to here
+    unsigned int alt = 0;
+    unsigned int distance = 0;  // number of those commits
+    bool rebuilt = false;     // recomputed: the adaptive distance applies
+    bool stored = false;      // node is a clone pushed by a copying expansion
     unsigned long long version = 0;  // best-solution version node is constrained with
     unsigned long long depth = 0;
+    static void* operator new(std::size_t) { return Recycler<sizeof(Work)>::get(); }
+    static void operator delete(void* p) noexcept { Recycler<sizeof(Work)>::put(p); }
   };
 
   // Counters are written by their worker only and read by statistics(); plain
@@ -156,9 +221,13 @@ private:
   struct alignas(64) Worker {
     WorkDeque<Work> deque;
     std::atomic<bool> idle{false};
-    Counter propagate, node, fail, solutions, steals, depth;
+    Counter propagate, node, fail, solutions, steals, depth, clones, replays, stored;
     // Depth-first solutions not yet handed to the shared queue.
     std::vector<Node*> batch;
+    // Change of the stored spaces not yet added to held_ (below 4 either way).
+    long long heldDelta = 0;
+    // Scratch for the commits of a recomputation.
+    std::vector<std::pair<Branch*, unsigned int>> path;
     // Admission cache: the generation the last decision was made for.
     unsigned long long seen = ~0ull;
     bool admitted = true;
@@ -173,6 +242,16 @@ private:
   bool steal(unsigned int i, Work& work);
   void push(Worker& w, Work& work);
   void expand(Worker& w, Work& work);
+  /// Rebuilds work.node from its base and commits.
+  void recompute(Worker& w, Work& work);
+  /// Disposes of work's space and its references to a base and branch (w:
+  /// the worker that does it, null once the workers are gone).
+  void drop(Worker* w, Work& work);
+  void unref(Worker* w, Base* b);
+  void unref(Branch* b);
+  /// Counts d stored spaces more (or fewer).
+  void held(Worker& w, long long d);
+  void flushHeld(Worker& w);
   void solution(Worker& w, Work& work);
   /// Hands w's batch to the shared queue.
   void flush(Worker& w);
@@ -186,6 +265,8 @@ private:
   WorkerControl ctl_;
   bool bab_;
   StopTest stop_;
+  unsigned int cd_;  // copy distance, at least 1
+  unsigned int ad_;  // adaptive distance, 0 for none
   unsigned int n_ = 0;
   std::unique_ptr<Worker[]> workers_;
   std::vector<std::thread> threads_;
@@ -198,6 +279,7 @@ private:
   std::atomic<bool> stopped_{false};
   std::atomic<bool> hungry_{false};  // the consumer waits: hand over batches at once
   std::atomic<unsigned long long> versionSeen_{0};
+  alignas(64) std::atomic<long long> held_{0};  // stored spaces, to within 4 per worker
 
   // Solutions waiting for next(), and the shared best for branch and bound.
   alignas(64) std::mutex m_;
@@ -222,8 +304,12 @@ private:
 
 template <class Tree>
 WorkStealingEngine<Tree>::WorkStealingEngine(Node* root, unsigned int threads, const WorkerControl& ctl,
-                                             bool bab, StopTest stop)
-    : ctl_(ctl.engaged() ? ctl : WorkerControl(std::max(1u, threads))), bab_(bab), stop_(std::move(stop)) {
+                                             bool bab, StopTest stop, Recomputation rc)
+    : ctl_(ctl.engaged() ? ctl : WorkerControl(std::max(1u, threads))),
+      bab_(bab),
+      stop_(std::move(stop)),
+      cd_(std::max(1u, rc.c_d)),
+      ad_(rc.a_d) {
   // A control keeps the capacity of its first engine; a request above the
   // thread count asks for more slots than the options do.
   n_ = ctl_.capacity() != 0 ? ctl_.capacity() : std::max({1u, threads, ctl_.requested()});
@@ -238,7 +324,10 @@ WorkStealingEngine<Tree>::WorkStealingEngine(Node* root, unsigned int threads, c
   bool rooted = false;
   try {
     workers_.reset(new Worker[n_]);
-    workers_[0].deque.push(new Work{root, 0, 1});  // the root counts as depth 1
+    Work* r = new Work;
+    r->node = root;
+    r->depth = 1;  // the root counts as depth 1
+    workers_[0].deque.push(r);
     rooted = true;
     threads_.reserve(n_);
     for (unsigned int i = 0; i < n_; ++i) threads_.emplace_back([this, i] { run(i); });
@@ -261,8 +350,8 @@ WorkStealingEngine<Tree>::~WorkStealingEngine() {
 template <class Tree>
 void WorkStealingEngine<Tree>::disposeAll() {
   for (unsigned int i = 0; workers_ && i < n_; ++i) {
-    workers_[i].deque.drain([](Work* w) {
-      Tree::dispose(w->node);
+    workers_[i].deque.drain([this](Work* w) {
+      drop(nullptr, *w);
       delete w;
     });
     for (Node* s : workers_[i].batch) Tree::dispose(s);
@@ -355,6 +444,9 @@ WorkStatistics WorkStealingEngine<Tree>::statistics() const {
     s.solutions += w.solutions.get();
     s.steals += w.steals.get();
     s.depth = std::max(s.depth, w.depth.get());
+    s.clones += w.clones.get();
+    s.replays += w.replays.get();
+    s.stored = std::max(s.stored, w.stored.get());
   }
   return s;
 }
@@ -425,7 +517,7 @@ void WorkStealingEngine<Tree>::release(long long n) {
 template <class Tree>
 void WorkStealingEngine<Tree>::push(Worker& w, Work& work) {
   w.deque.push(new Work(work));
-  work.node = nullptr;
+  work = Work{};  // the entry owns the space and the references now
   wakeIdle(static_cast<unsigned int>(&w - workers_.get()));
 }
 
@@ -434,11 +526,55 @@ void WorkStealingEngine<Tree>::expand(Worker& w, Work& work) {
   std::unique_ptr<const Choice, void (*)(const Choice*)> c(Tree::choice(*work.node),
                                                            [](const Choice* x) { Tree::dispose(x); });
   unsigned int alts = Tree::alternatives(*c);
+  if (cd_ > 1) {
+    // Recomputation: store a base here when the nearest one is too far
+    // above (or gone), push the other alternatives as commits from it.
+    bool store = work.base == nullptr || work.distance >= cd_ ||
+                 (work.rebuilt && ad_ != 0 && work.distance >= ad_);
+    if (store) {
+      Base* b = new Base{nullptr, work.version, {1}, {}};
+      try {
+        b->space = Tree::clone(*work.node);
+      } catch (...) {
+        delete b;
+        throw;
+      }
+      w.clones.add();
+      held(w, 1);
+      unref(&w, work.base);
+      unref(work.branch);
+      work.base = b;
+      work.branch = nullptr;
+      work.distance = 0;
+    }
+    // The new branch takes over the node's reference to the one above; it
+    // has one reference per alternative.
+    Branch* br = new Branch{c.release(), work.branch, work.alt, {alts}};
+    if (alts > 1) pending_.fetch_add(alts - 1, std::memory_order_acq_rel);
+    for (unsigned int a = alts - 1; a >= 1; --a) {
+      work.base->refs.fetch_add(1, std::memory_order_relaxed);
+      w.deque.push(new Work{.base = work.base,
+                            .branch = br,
+                            .alt = a,
+                            .distance = work.distance + 1,
+                            .version = work.version,
+                            .depth = work.depth + 1});
+    }
+    if (alts > 1) wakeIdle(static_cast<unsigned int>(&w - workers_.get()));
+    // The node goes on with alternative 0.
+    work.branch = br;
+    work.alt = 0;
+    ++work.distance;
+    work.rebuilt = false;
+    Tree::commit(*work.node, *br->choice, 0);
+    ++work.depth;
+    return;
+  }
   if (alts > 1) {
     // Counted before the entries can be stolen and finished.
     pending_.fetch_add(alts - 1, std::memory_order_acq_rel);
     for (unsigned int a = alts - 1; a >= 1; --a) {
-      Work* x = new Work{nullptr, work.version, work.depth + 1};
+      Work* x = new Work{.stored = true, .version = work.version, .depth = work.depth + 1};
       try {
         x->node = Tree::clone(*work.node);
         Tree::commit(*x->node, *c, a);
@@ -447,12 +583,114 @@ void WorkStealingEngine<Tree>::expand(Worker& w, Work& work) {
         delete x;
         throw;
       }
+      w.clones.add();
+      held(w, 1);
       w.deque.push(x);
     }
     wakeIdle(static_cast<unsigned int>(&w - workers_.get()));
   }
   Tree::commit(*work.node, *c, 0);
   ++work.depth;
+}
+
+template <class Tree>
+void WorkStealingEngine<Tree>::recompute(Worker& w, Work& work) {
+  std::vector<std::pair<Branch*, unsigned int>>& path = w.path;
+  path.clear();
+  for (std::pair<Branch*, unsigned int> c(work.branch, work.alt); c.first != nullptr; c = {c.first->up, c.first->upAlt})
+    path.push_back(c);
+  Base* b = work.base;
+  Node* s;
+  // Only this entry refers to the base: nobody can take a new reference, so
+  // its space can be taken over without a lock and without cloning.
+  bool takeOver = b->refs.load(std::memory_order_acquire) == 1;
+  if (takeOver) {
+    s = b->space;
+    b->space = nullptr;
+    work.version = b->version;
+    held(w, -1);
+  } else {
+    std::lock_guard<std::mutex> lock(b->m);
+    if (bab_ && b->version != versionSeen_.load(std::memory_order_acquire)) {
+      // Constrained once here rather than in every space rebuilt from it.
+      std::shared_ptr<Node> best;
+      unsigned long long v;
+      {
+        std::lock_guard<std::mutex> bl(m_);
+        best = best_;
+        v = version_;
+      }
+      Tree::constrain(*b->space, *best);
+      b->version = v;
+    }
+    s = Tree::clone(*b->space);
+    work.version = b->version;
+    w.clones.add();
+  }
+  work.node = s;
+  for (std::size_t k = path.size(); k-- > 0;) Tree::commit(*s, *path[k].first->choice, path[k].second);
+  w.replays.add(path.size());
+  work.rebuilt = true;
+  if (takeOver) {
+    // Taken over: the node has no base left and stores one when it branches.
+    unref(&w, b);
+    unref(work.branch);
+    work.base = nullptr;
+    work.branch = nullptr;
+    work.distance = 0;
+  }
+}
+
+template <class Tree>
+void WorkStealingEngine<Tree>::drop(Worker* w, Work& work) {
+  if (work.node != nullptr) Tree::dispose(work.node);
+  work.node = nullptr;
+  unref(w, work.base);
+  unref(work.branch);
+  work.base = nullptr;
+  work.branch = nullptr;
+}
+
+template <class Tree>
+void WorkStealingEngine<Tree>::unref(Worker* w, Base* b) {
+  if (b == nullptr || b->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  if (b->space != nullptr) {
+    Tree::dispose(b->space);
+    if (w != nullptr) held(*w, -1);
+  }
+  delete b;
+}
+
+template <class Tree>
+void WorkStealingEngine<Tree>::unref(Branch* b) {
+  // Iterative: a chain may be as long as the path.
+  while (b != nullptr && b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    Branch* up = b->up;
+    Tree::dispose(b->choice);
+    delete b;
+    b = up;
+  }
+}
+
+template <class Tree>
+void WorkStealingEngine<Tree>::held(Worker& w, long long d) {
+  // Stores and uses alternate, so the count drifts slowly: the shared
+  // counter is written only when this worker's share moved by 4, and read
+  // (no write) on every store to follow the peak.
+  w.heldDelta += d;
+  if (d > 0) {
+    long long v = held_.load(std::memory_order_relaxed) + w.heldDelta;
+    if (v > 0) w.stored.max(static_cast<unsigned long long>(v));
+  }
+  if (w.heldDelta >= 4 || w.heldDelta <= -4) flushHeld(w);
+}
+
+template <class Tree>
+void WorkStealingEngine<Tree>::flushHeld(Worker& w) {
+  if (w.heldDelta == 0) return;
+  long long v = held_.fetch_add(w.heldDelta, std::memory_order_relaxed) + w.heldDelta;
+  w.heldDelta = 0;
+  if (v > 0) w.stored.max(static_cast<unsigned long long>(v));
 }
 
 template <class Tree>
@@ -535,14 +773,12 @@ void WorkStealingEngine<Tree>::run(unsigned int i) {
     explore(i, work);
     // A worker that leaves on a stop may still hold the node it was working
     // on; nobody else can reach it.
-    if (work.node != nullptr) {
-      Tree::dispose(work.node);
-      work.node = nullptr;
-    }
+    drop(&workers_[i], work);
+    flushHeld(workers_[i]);
     // Solutions found before a stop are still handed out.
     flush(workers_[i]);
   } catch (...) {
-    if (work.node != nullptr) Tree::dispose(work.node);
+    drop(&workers_[i], work);
     abandon(std::current_exception());
   }
 }
@@ -601,10 +837,14 @@ void WorkStealingEngine<Tree>::explore(unsigned int i, Work& work) {
         }
       }
     }
+    if (work.stored) {
+      held(w, -1);
+      work.stored = false;
+    }
+    if (work.node == nullptr) recompute(w, work);
     if (!w.batch.empty() && hungry_.load(std::memory_order_relaxed)) flush(w);
     if (stop_ && stop_(statistics())) {
-      Tree::dispose(work.node);
-      work.node = nullptr;
+      drop(&w, work);
       halt();
       break;
     }
@@ -625,12 +865,12 @@ void WorkStealingEngine<Tree>::explore(unsigned int i, Work& work) {
     switch (st) {
       case NodeStatus::Failed:
         w.fail.add();
-        Tree::dispose(work.node);
-        work.node = nullptr;
+        drop(&w, work);
         release(1);
         break;
       case NodeStatus::Solved:
         solution(w, work);
+        drop(&w, work);
         break;
       case NodeStatus::Branch:
         expand(w, work);

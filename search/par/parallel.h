@@ -4,7 +4,8 @@
 // dfsengine and babengine run the work-stealing engine (search/par/engine.h)
 // with one worker thread per slot; they deliver the same solutions as the
 // sequential engines (every solution exactly once, in an order that depends
-// on the interleaving; branch and bound ends with the same optimum). The
+// on the interleaving; branch and bound ends with the same optimum) and
+// recompute open nodes at the copy and adaptive distances of the options. The
 // portfolio runs several sequential engines on differently configured copies
 // of the model and keeps the first one that finishes.
 //

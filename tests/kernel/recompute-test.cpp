@@ -33,8 +33,9 @@ struct Distances {
 std::string name(const Distances& d) { return "c_d=" + std::to_string(d.cd) + " a_d=" + std::to_string(d.ad); }
 
 // Copying at every node first: the reference the other settings are held to.
-// c_d = 0 means the same as 1; a_d = 1 the same as 2; the large distances
-// recompute from the root (with or without adaptive clones).
+// c_d = 0 means the same as 1; a_d = 1 clones every rebuilt space that
+// branches; the large distances recompute from the root (with or without
+// adaptive clones).
 const Distances settings[] = {{1, 0}, {0, 2}, {2, 0}, {2, 2}, {3, 1}, {8, 2}, {8, 0}, {100, 0}, {100, 2}, {100, 100}};
 
 Search::Options options(const Distances& d) {
@@ -153,6 +154,35 @@ TEST(Recompute, DeepPathsHoldFewerClones) {
     return st.memory;
   };
   EXPECT_LT(all(8), all(1));
+}
+
+TEST(Recompute, AdaptiveClonesSpareReplayedPropagation) {
+  // A rebuilt space keeps a clone for its subtree, so the alternatives below
+  // it do not replay (and propagate again) the path above: the same tree
+  // costs fewer propagator runs than without adaptive clones, and still holds
+  // less memory than copying at every node.
+  auto run = [](bool bab, Distances d) {
+    Search::Statistics st;
+    if (bab) {
+      Ruler root(7);
+      std::unique_ptr<Search::Engine> e(Search::babengine(&root, options(d)));
+      while (Space* s = e->next()) delete s;
+      st = e->statistics();
+    } else {
+      Queens root(9, INT_VAR_NONE(), INT_VAL_MIN());
+      solutions<Queens>(Search::dfsengine(&root, options(d)), st);
+    }
+    return st;
+  };
+  for (bool bab : {false, true})
+    for (unsigned int cd : {8u, 100u}) {
+      SCOPED_TRACE(std::string(bab ? "ruler 7" : "queens 9") + " c_d=" + std::to_string(cd));
+      Search::Statistics plain = run(bab, {cd, 0}), adaptive = run(bab, {cd, 2}), copying = run(bab, {1, 0});
+      EXPECT_EQ(adaptive.node, plain.node);
+      EXPECT_LT(adaptive.propagate, plain.propagate);
+      EXPECT_GT(adaptive.propagate, copying.propagate);
+      EXPECT_LT(adaptive.memory, copying.memory);
+    }
 }
 
 TEST(Recompute, BranchAndBoundImprovesStrictlyToTheOptimum) {

@@ -1,6 +1,6 @@
 // Parallel engines on kernel spaces: the same solutions as the sequential
-// engines, the same optimum, request changes during a run, the portfolio's
-// race and its stop object.
+// engines and the same optimum (copying and recomputing), request changes
+// during a run, the portfolio's race and its stop object.
 #include "search/par/parallel.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -90,22 +91,39 @@ std::set<std::vector<int>> sequential(int n) {
   return out;
 }
 
+// Copy and adaptive distances: copying, the defaults, and recomputing from
+// the root with and without adaptive clones.
+struct Distances {
+  unsigned int cd, ad;
+};
+const Distances distances[] = {{1, 0}, {8, 2}, {1000, 0}, {1000, 2}};
+
+std::string name(const Distances& d) { return "c_d=" + std::to_string(d.cd) + " a_d=" + std::to_string(d.ad); }
+
+Search::Options options(const Distances& d) {
+  Search::Options o;
+  o.c_d = d.cd;
+  o.a_d = d.ad;
+  return o;
+}
+
 TEST(ParallelSearch, SameSolutionsAsSequentialDepthFirst) {
   const std::set<std::vector<int>> expected = sequential(8);
   ASSERT_EQ(expected.size(), 92u);
-  for (double threads : {1.0, 2.0, 3.0}) {
-    SCOPED_TRACE(threads);
-    Search::Options o;
-    o.threads = threads;
-    Queens root(8);
-    Search::Engine* e = Search::Par::dfsengine(&root, o);
-    EXPECT_EQ(drain(e), expected);
-    Search::Statistics st = e->statistics();
-    EXPECT_GT(st.node, 92u);
-    EXPECT_GT(st.propagate, 0u);
-    EXPECT_FALSE(e->stopped());
-    delete e;
-  }
+  for (const Distances& d : distances)
+    for (double threads : {1.0, 2.0, 3.0}) {
+      SCOPED_TRACE(name(d) + " threads=" + std::to_string(threads));
+      Search::Options o = options(d);
+      o.threads = threads;
+      Queens root(8);
+      Search::Engine* e = Search::Par::dfsengine(&root, o);
+      EXPECT_EQ(drain(e), expected);
+      Search::Statistics st = e->statistics();
+      EXPECT_GT(st.node, 92u);
+      EXPECT_GT(st.propagate, 0u);
+      EXPECT_FALSE(e->stopped());
+      delete e;
+    }
 }
 
 TEST(ParallelSearch, BranchAndBoundFindsTheSequentialOptimum) {
@@ -114,20 +132,21 @@ TEST(ParallelSearch, BranchAndBoundFindsTheSequentialOptimum) {
   ASSERT_NE(best, nullptr);
   int optimum = best->cost.val();
   delete best;
-  for (double threads : {1.0, 2.0, 3.0}) {
-    SCOPED_TRACE(threads);
-    Search::Options o;
-    o.threads = threads;
-    ParBAB<Queens> e(&root, o);
-    int last = INT_MAX;
-    while (Queens* s = e.next()) {
-      EXPECT_TRUE(s->valid());
-      EXPECT_LT(s->cost.val(), last);  // strictly improving
-      last = s->cost.val();
-      delete s;
+  for (const Distances& d : distances)
+    for (double threads : {1.0, 2.0, 3.0}) {
+      SCOPED_TRACE(name(d) + " threads=" + std::to_string(threads));
+      Search::Options o = options(d);
+      o.threads = threads;
+      ParBAB<Queens> e(&root, o);
+      int last = INT_MAX;
+      while (Queens* s = e.next()) {
+        EXPECT_TRUE(s->valid());
+        EXPECT_LT(s->cost.val(), last);  // strictly improving
+        last = s->cost.val();
+        delete s;
+      }
+      EXPECT_EQ(last, optimum);
     }
-    EXPECT_EQ(last, optimum);
-  }
 }
 
 TEST(ParallelSearch, RequestChangesDuringSearchKeepEverySolution) {

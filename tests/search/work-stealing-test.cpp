@@ -3,7 +3,8 @@
 // solutions and the optimum are known by a plain recursive count. Covers:
 // every solution exactly once for several thread counts, the optimum of
 // branch and bound, request changes while the search runs (workers follow the
-// request, nothing deadlocks, nothing is lost), stopping, and early deletion.
+// request, nothing deadlocks, nothing is lost), stopping, and early deletion,
+// each with copying and with recomputation at several distances.
 #include "search/par/engine.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -97,6 +99,12 @@ std::set<std::vector<int>> reference(int n) {
 
 Queens::Node* root(int n) { return new Queens::Node{n, {}}; }
 
+// Copying first; then the default distances, a short one without adaptive
+// clones, and one that recomputes everything from the root's clone.
+const Recomputation distances[] = {{1, 0}, {8, 2}, {3, 0}, {1000, 0}};
+
+std::string name(const Recomputation& r) { return "c_d=" + std::to_string(r.c_d) + " a_d=" + std::to_string(r.a_d); }
+
 // Drains the engine; fails the test on a repeated solution.
 std::set<std::vector<int>> drain(Engine& e, std::vector<long long>* costs = nullptr) {
   std::set<std::vector<int>> seen;
@@ -111,31 +119,58 @@ std::set<std::vector<int>> drain(Engine& e, std::vector<long long>* costs = null
 TEST(WorkStealing, EverySolutionExactlyOnce) {
   const std::set<std::vector<int>> expected = reference(8);
   ASSERT_EQ(expected.size(), 92u);
-  for (unsigned int threads : {1u, 2u, 4u}) {
-    SCOPED_TRACE(threads);
-    Engine e(root(8), threads, WorkerControl(), false);
-    EXPECT_EQ(e.workers(), threads);
-    EXPECT_EQ(drain(e), expected);
-    EXPECT_FALSE(e.stopped());
-    WorkStatistics st = e.statistics();
-    EXPECT_EQ(st.solutions, 92u);
-    EXPECT_EQ(st.depth, 9u);  // root plus eight queens
-    EXPECT_EQ(e.next(), nullptr);  // stays exhausted
+  for (const Recomputation& rc : distances)
+    for (unsigned int threads : {1u, 2u, 4u}) {
+      SCOPED_TRACE(name(rc) + " threads=" + std::to_string(threads));
+      Engine e(root(8), threads, WorkerControl(), false, Engine::StopTest(), rc);
+      EXPECT_EQ(e.workers(), threads);
+      EXPECT_EQ(drain(e), expected);
+      EXPECT_FALSE(e.stopped());
+      WorkStatistics st = e.statistics();
+      EXPECT_EQ(st.solutions, 92u);
+      EXPECT_EQ(st.depth, 9u);  // root plus eight queens
+      EXPECT_EQ(e.next(), nullptr);  // stays exhausted
+    }
+}
+
+TEST(WorkStealing, RecomputationHoldsFewerSpaces) {
+  // One worker explores the tree depth first: copying keeps a clone for
+  // every open node on its deque, recomputation one base every c_d levels
+  // (plus adaptive ones), and from the root a single one, taken over and
+  // stored again as the search moves on. The tree is the same.
+  auto run = [](Recomputation rc) {
+    Engine e(root(8), 1, WorkerControl(), false, Engine::StopTest(), rc);
+    EXPECT_EQ(drain(e).size(), 92u);
+    return e.statistics();
+  };
+  WorkStatistics copying = run({1, 0});
+  EXPECT_EQ(copying.replays, 0u);
+  EXPECT_GT(copying.stored, 20u);
+  for (const Recomputation& rc : {Recomputation{8, 2}, Recomputation{3, 0}, Recomputation{1000, 0}}) {
+    SCOPED_TRACE(name(rc));
+    WorkStatistics st = run(rc);
+    EXPECT_EQ(st.node, copying.node);
+    EXPECT_GT(st.replays, 0u);
+    EXPECT_LT(st.stored * 4, copying.stored);
+    if (rc.c_d == 1000) {
+      EXPECT_EQ(st.stored, 1u);
+    }
   }
 }
 
 TEST(WorkStealing, BranchAndBoundReachesTheOptimumInImprovingSteps) {
   long long optimum = LLONG_MAX;
   for (const std::vector<int>& q : reference(8)) optimum = std::min(optimum, Queens::Node{8, q}.cost());
-  for (unsigned int threads : {1u, 3u}) {
-    SCOPED_TRACE(threads);
-    Engine e(root(8), threads, WorkerControl(), true);
-    std::vector<long long> costs;
-    drain(e, &costs);
-    ASSERT_FALSE(costs.empty());
-    for (std::size_t i = 1; i < costs.size(); ++i) EXPECT_LT(costs[i], costs[i - 1]);
-    EXPECT_EQ(costs.back(), optimum);
-  }
+  for (const Recomputation& rc : distances)
+    for (unsigned int threads : {1u, 3u}) {
+      SCOPED_TRACE(name(rc) + " threads=" + std::to_string(threads));
+      Engine e(root(8), threads, WorkerControl(), true, Engine::StopTest(), rc);
+      std::vector<long long> costs;
+      drain(e, &costs);
+      ASSERT_FALSE(costs.empty());
+      for (std::size_t i = 1; i < costs.size(); ++i) EXPECT_LT(costs[i], costs[i - 1]);
+      EXPECT_EQ(costs.back(), optimum);
+    }
 }
 
 TEST(WorkStealing, ChangingRequestsDuringSearchLoseNothing) {
@@ -178,37 +213,39 @@ TEST(WorkStealing, ThousandsOfRequestChangesKeepTheExactResult) {
   const std::set<std::vector<int>> expected = reference(9);
   long long optimum = LLONG_MAX;
   for (const std::vector<int>& q : expected) optimum = std::min(optimum, Queens::Node{9, q}.cost());
-  for (bool bab : {false, true}) {
-    SCOPED_TRACE(bab);
-    std::atomic<unsigned long> changes{0}, nodes{0};
-    std::atomic<bool> over{false};
-    status_hook = [&] {
-      unsigned long k = nodes.fetch_add(1) + 1;
-      while (changes.load() < k / 4 && !over.load()) std::this_thread::yield();
-    };
-    WorkerControl ctl(3);
-    Engine e(root(9), 3, ctl, bab);
-    std::thread controller([&] {
-      const unsigned int pattern[] = {1, 3, 0, 2, 3, 1, 0, 3, 2};
-      for (unsigned int k = 0; !over.load(); ++k) {
-        ctl.request(pattern[k % 9]);
-        changes.fetch_add(1);
+  for (const Recomputation& rc : distances) {
+    for (bool bab : {false, true}) {
+      SCOPED_TRACE(name(rc) + (bab ? " bab" : " dfs"));
+      std::atomic<unsigned long> changes{0}, nodes{0};
+      std::atomic<bool> over{false};
+      status_hook = [&] {
+        unsigned long k = nodes.fetch_add(1) + 1;
+        while (changes.load() < k / 4 && !over.load()) std::this_thread::yield();
+      };
+      WorkerControl ctl(3);
+      Engine e(root(9), 3, ctl, bab, Engine::StopTest(), rc);
+      std::thread controller([&] {
+        const unsigned int pattern[] = {1, 3, 0, 2, 3, 1, 0, 3, 2};
+        for (unsigned int k = 0; !over.load(); ++k) {
+          ctl.request(pattern[k % 9]);
+          changes.fetch_add(1);
+        }
+        ctl.request(3);  // never leave the search paused
+      });
+      std::vector<long long> costs;
+      std::set<std::vector<int>> found = drain(e, &costs);
+      over = true;
+      controller.join();
+      status_hook = nullptr;
+      EXPECT_GE(changes.load(), 2000u);
+      if (bab) {
+        ASSERT_FALSE(costs.empty());
+        for (std::size_t i = 1; i < costs.size(); ++i) EXPECT_LT(costs[i], costs[i - 1]);
+        EXPECT_EQ(costs.back(), optimum);
+      } else {
+        EXPECT_EQ(found, expected);
+        EXPECT_EQ(e.statistics().solutions, expected.size());
       }
-      ctl.request(3);  // never leave the search paused
-    });
-    std::vector<long long> costs;
-    std::set<std::vector<int>> found = drain(e, &costs);
-    over = true;
-    controller.join();
-    status_hook = nullptr;
-    EXPECT_GE(changes.load(), 2000u);
-    if (bab) {
-      ASSERT_FALSE(costs.empty());
-      for (std::size_t i = 1; i < costs.size(); ++i) EXPECT_LT(costs[i], costs[i - 1]);
-      EXPECT_EQ(costs.back(), optimum);
-    } else {
-      EXPECT_EQ(found, expected);
-      EXPECT_EQ(e.statistics().solutions, expected.size());
     }
   }
 }
@@ -217,34 +254,38 @@ TEST(WorkStealing, ThousandsOfRequestChangesKeepTheExactResult) {
 // resumed it delivers exactly the solutions it had not delivered yet.
 TEST(WorkStealing, PausedMidwayAndResumed) {
   const std::set<std::vector<int>> expected = reference(9);
-  WorkerControl ctl(2);
-  // The pause comes from inside the search, at its 3000th node.
-  std::atomic<int> nodes{0};
-  status_hook = [&] {
-    if (nodes.fetch_add(1) == 3000) ctl.request(0);
-  };
-  Engine e(root(9), 2, ctl, false);
-  std::set<std::vector<int>> found;
-  // Each worker finishes at most the node it holds, then parks: the node
-  // count must come to rest (on a loaded machine a worker may need a while
-  // to get there, hence the retries).
-  for (int k = 0; k < 5000 && nodes.load() <= 3000; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  bool still = false;
-  for (int k = 0; k < 250 && !still; ++k) {
-    unsigned long long before = e.statistics().node;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    still = e.statistics().node == before;
+  for (const Recomputation& rc : distances) {
+    SCOPED_TRACE(name(rc));
+    WorkerControl ctl(2);
+    // The pause comes from inside the search, at its 3000th node.
+    std::atomic<int> nodes{0};
+    status_hook = [&] {
+      if (nodes.fetch_add(1) == 3000) ctl.request(0);
+    };
+    Engine e(root(9), 2, ctl, false, Engine::StopTest(), rc);
+    std::set<std::vector<int>> found;
+    // Each worker finishes at most the node it holds, then parks: the node
+    // count must come to rest (on a loaded machine a worker may need a while
+    // to get there, hence the retries).
+    for (int k = 0; k < 5000 && nodes.load() <= 3000; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    bool still = false;
+    for (int k = 0; k < 250 && !still; ++k) {
+      unsigned long long before = e.statistics().node;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      still = e.statistics().node == before;
+    }
+    EXPECT_TRUE(still) << "workers kept searching while paused";
+    EXPECT_GT(e.statistics().solutions, 0u);
+    EXPECT_LT(e.statistics().solutions, expected.size());
+    ctl.request(2);
+    while (Queens::Node* s = e.next()) {
+      EXPECT_TRUE(found.insert(s->q).second) << "solution found twice";
+      delete s;
+    }
+    // The workers have ended with the search: the hook is no longer read.
+    status_hook = nullptr;
+    EXPECT_EQ(found, expected);
   }
-  EXPECT_TRUE(still) << "workers kept searching while paused";
-  EXPECT_GT(e.statistics().solutions, 0u);
-  EXPECT_LT(e.statistics().solutions, expected.size());
-  status_hook = nullptr;
-  ctl.request(2);
-  while (Queens::Node* s = e.next()) {
-    EXPECT_TRUE(found.insert(s->q).second) << "solution found twice";
-    delete s;
-  }
-  EXPECT_EQ(found, expected);
 }
 
 // Records which threads run status calls. The thread that makes call number
@@ -306,12 +347,17 @@ TEST(WorkStealing, WorkersFollowTheRequest) {
 }
 
 TEST(WorkStealing, WorkerExceptionsReachTheConsumer) {
-  clone_budget = 150;
-  Engine e(root(10), 2, WorkerControl(), false);
-  EXPECT_THROW(drain(e), Tarvane::MemoryExhausted);
-  clone_budget = -1;
-  EXPECT_EQ(e.next(), nullptr);  // reported once, then the search is over
-  EXPECT_TRUE(e.stopped());
+  // With recomputation the clone that fails may be a base being stored or
+  // the clone of a base being recomputed; either way nothing leaks (ASan).
+  for (const Recomputation& rc : distances) {
+    SCOPED_TRACE(name(rc));
+    clone_budget = 150;
+    Engine e(root(10), 2, WorkerControl(), false, Engine::StopTest(), rc);
+    EXPECT_THROW(drain(e), Tarvane::MemoryExhausted);
+    clone_budget = -1;
+    EXPECT_EQ(e.next(), nullptr);  // reported once, then the search is over
+    EXPECT_TRUE(e.stopped());
+  }
 }
 
 TEST(WorkStealing, WorkersWaitForASlowConsumer) {
@@ -337,15 +383,19 @@ TEST(WorkStealing, StopAndEarlyDeletion) {
 
   // Deleting an engine that is still searching, with a worker parked by a
   // zero request, neither hangs nor leaks (ASan), and frees the control for
-  // the next engine.
+  // the next engine. With recomputation the deques hold bases and steps
+  // shared between entries.
   WorkerControl ctl(2);
-  {
-    Engine e(root(10), 2, ctl, false);
+  for (const Recomputation& rc : distances) {
+    SCOPED_TRACE(name(rc));
+    ctl.request(2);
+    Engine e(root(10), 2, ctl, false, Engine::StopTest(), rc);
     Queens::Node* first = e.next();
     ASSERT_NE(first, nullptr);
     delete first;
     ctl.request(0);
   }
+  ctl.request(2);
   ctl.request(2);
   Engine again(root(6), 2, ctl, false);
   // A control serves one engine at a time: the first is attached until it
