@@ -31,13 +31,17 @@ public:
   }
   Actor* copy(Space& home) override { return new (home) SplitBrancher(home, *this); }
 
-  bool open(const FloatView& v) const {
-    return !v.assigned() && !(precision_ > 0.0 && v.size() <= precision_);
+  /// The brancher's own precision when it has one, else the search's.
+  double precision(const Space& home) const noexcept {
+    return precision_ > 0.0 ? precision_ : home.floatPrecision();
   }
 
-  bool status(const Space&) const override {
+  static bool open(const FloatView& v, double p) { return !v.assigned() && !(p > 0.0 && v.size() <= p); }
+
+  bool status(const Space& home) const override {
+    double p = precision(home);
     for (int i = start_; i < x_.size(); ++i)
-      if (open(x_[i])) {
+      if (open(x_[i], p)) {
         start_ = i;
         return true;
       }
@@ -45,7 +49,8 @@ public:
     return false;
   }
 
-  const Choice* choice(Space&) override {
+  const Choice* choice(Space& home) override {
+    double p = precision(home);
     int pos = start_;
     auto better = [&](int i) {
       const FloatView& a = x_[i];
@@ -64,7 +69,7 @@ public:
     };
     if (vars_.select() != FloatVarBranch::SEL_NONE)
       for (int i = start_ + 1; i < x_.size(); ++i)
-        if (open(x_[i]) && better(i)) pos = i;
+        if (open(x_[i], p) && better(i)) pos = i;
     const FloatView& v = x_[pos];
     // The split point lies in [lo, hi): both halves [lo, m] and [m+, hi]
     // are non-empty and every double of the interval is in exactly one.

@@ -5,7 +5,10 @@
 // A variable counts as unassigned for branching while it is not assigned in
 // the float sense (more than two adjacent doubles) and, with a precision
 // p > 0, while its width exceeds p: a search with precision 1e-8 stops
-// splitting a variable once its interval is at most 1e-8 wide.
+// splitting a variable once its interval is at most 1e-8 wide. The precision
+// is the search's (Search::Options::precision, which the engines hand to the
+// space) unless the brancher was posted with a positive precision of its
+// own, which then takes precedence.
 #pragma once
 
 #include "kernel/float/view.h"
@@ -56,8 +59,9 @@ inline FloatVarBranch FLOAT_VAR_AFC_SIZE_MAX() { return FloatVarBranch(FloatVarB
 inline FloatValBranch FLOAT_VAL_SPLIT_MIN() { return FloatValBranch(FloatValBranch::SEL_SPLIT_MIN); }
 inline FloatValBranch FLOAT_VAL_SPLIT_MAX() { return FloatValBranch(FloatValBranch::SEL_SPLIT_MAX); }
 
-/// Branches over x with precision p (0: down to assigned variables). A
-/// negative or NaN precision throws Int::OutOfLimits.
+/// Branches over x with precision p (0: the search's precision, or down to
+/// assigned variables when the search has none). A negative or NaN
+/// precision throws Int::OutOfLimits.
 void branch(Home home, const FloatVarArgs& x, FloatVarBranch vars, FloatValBranch vals, double p = 0.0);
 void branch(Home home, FloatVar x, FloatValBranch vals, double p = 0.0);
 
