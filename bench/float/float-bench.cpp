@@ -31,7 +31,7 @@ constexpr double precision = 1e-8;
 class Broyden : public Space {
 public:
   FloatVarArray x;
-  explicit Broyden(int n) : x(*this, n, -100, 100) {
+  Broyden(int n, bool shave) : x(*this, n, -100, 100) {
     // x_i (2 + 5 x_i^2) = 2 x_i + 5 x_i^3 and x_j (1 + x_j) = (x_j + 1/2)^2 - 1/4:
     // with c_i = x_i^3 and q_j = (x_j + 1/2)^2 every equation is linear, and
     // every variable of another row occurs in it once (through q_j), which
@@ -58,7 +58,10 @@ public:
       // 2 x_i + 5 c_i - sum q_j = -1 - k/4
       linear(*this, a, v, FRT_EQ, FloatVal(-1.0 - 0.25 * k));
     }
-    branch(*this, FloatVarArgs(x), FLOAT_VAR_SIZE_MAX(), FLOAT_VAL_SPLIT_MIN(), precision);
+    if (shave)
+      branch(*this, FloatVarArgs(x), FLOAT_VAR_SIZE_MAX(), FLOAT_VAL_SPLIT_MIN(), precision, FloatShave());
+    else
+      branch(*this, FloatVarArgs(x), FLOAT_VAR_SIZE_MAX(), FLOAT_VAL_SPLIT_MIN(), precision);
   }
   Broyden(Broyden& s) : Space(s) { x.update(*this, s.x); }
   FloatVarArray& vars() { return x; }
@@ -68,7 +71,7 @@ public:
 class Arm : public Space {
 public:
   FloatVarArray t;  // the three angles
-  Arm(double px, double py, double g) : t(*this, 3, -M_PI, M_PI) {
+  Arm(double px, double py, double g, bool shave) : t(*this, 3, -M_PI, M_PI) {
     const double len[3] = {1.0, 0.8, 0.5};
     FloatVarArgs phi(3), c(3), s(3);
     for (int k = 0; k < 3; ++k) {
@@ -89,7 +92,10 @@ public:
     linear(*this, l, c, FRT_EQ, FloatVal(px));
     linear(*this, l, s, FRT_EQ, FloatVal(py));
     rel(*this, phi[2], FRT_EQ, FloatVal(g));
-    branch(*this, FloatVarArgs(t), FLOAT_VAR_SIZE_MAX(), FLOAT_VAL_SPLIT_MIN(), precision);
+    if (shave)
+      branch(*this, FloatVarArgs(t), FLOAT_VAR_SIZE_MAX(), FLOAT_VAL_SPLIT_MIN(), precision, FloatShave());
+    else
+      branch(*this, FloatVarArgs(t), FLOAT_VAR_SIZE_MAX(), FLOAT_VAL_SPLIT_MIN(), precision);
   }
   Arm(Arm& s) : Space(s) { t.update(*this, s.t); }
   FloatVarArray& vars() { return t; }
@@ -136,11 +142,13 @@ void solve(const char* name, T* s, bool show) {
 int main(int argc, char** argv) {
   int nmax = argc > 1 ? std::atoi(argv[1]) : 20;
   std::printf("all solutions to %g (machine shared with other builds: times are indicative)\n", precision);
-  for (int n = 5; n <= nmax; n += 5) {
-    char name[32];
-    std::snprintf(name, sizeof name, "broyden %d", n);
-    solve(name, new Broyden(n), n == 5);
-  }
-  solve("arm 3 links", new Arm(1.2, 0.9, 0.7), true);
+  for (bool shave : {false, true})
+    for (int n = 5; n <= nmax; n += 5) {
+      char name[32];
+      std::snprintf(name, sizeof name, "broyden %d%s", n, shave ? " sh" : "");
+      solve(name, new Broyden(n, shave), n == 5);
+    }
+  solve("arm 3 links", new Arm(1.2, 0.9, 0.7, false), true);
+  solve("arm 3 links sh", new Arm(1.2, 0.9, 0.7, true), true);
   return 0;
 }
