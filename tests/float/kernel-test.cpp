@@ -13,6 +13,7 @@
 
 #include "float/transcendental.h"
 #include "kernel/kernel.h"
+#include "search/par/parallel.h"
 
 namespace {
 
@@ -216,7 +217,8 @@ std::vector<FloatVal> roots(FloatValBranch vals) {
 /// the brancher's precision pb and the search option's precision po; the
 /// solutions cover the curve with intervals at most `expect` wide. The nodes
 /// explored are stored in `nodes`.
-std::vector<FloatVal> curve(double pb, double po, double expect, unsigned long* nodes = nullptr) {
+std::vector<FloatVal> curve(double pb, double po, double expect, unsigned long* nodes = nullptr,
+                            Search::Engine* (*engine)(Space*, const Search::Options&) = Search::dfsengine) {
   S* s = new S(2, 0.5, 2);
   dom(*s, s->x[0], 1.0, 2.0);
   FloatVar one(*s, 1.0, 1.0);
@@ -224,7 +226,8 @@ std::vector<FloatVal> curve(double pb, double po, double expect, unsigned long* 
   branch(*s, FloatVarArgs(s->x), FLOAT_VAR_SIZE_MAX(), FLOAT_VAL_SPLIT_MIN(), pb);
   Search::Options o;
   o.precision = po;
-  std::unique_ptr<Search::Engine> e(Search::dfsengine(s, o));
+  o.threads = 2;  // for the parallel engine
+  std::unique_ptr<Search::Engine> e(engine(s, o));
   delete s;
   std::vector<FloatVal> r;
   while (Space* sol = e->next()) {
@@ -266,6 +269,8 @@ TEST(Branching, PrecisionOfTheSearchOptionsAndItsPrecedence) {
   std::vector<FloatVal> c = curve(0.0, 0.1, 0.1, &coarse), f = curve(0.0, 0.001, 0.001, &fine);
   EXPECT_LT(10 * coarse, fine);
   EXPECT_LT(10 * c.size(), f.size());
+  // The parallel engine hands the precision on as well.
+  EXPECT_EQ(curve(0.0, 0.1, 0.1, nullptr, Search::Par::dfsengine).size(), c.size());
   // Bad precisions are refused when the engine is created.
   for (double bad : {-1.0, std::numeric_limits<double>::quiet_NaN()}) {
     S s(1, 0, 1);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kernel/kernel.h"
+#include "search/par/parallel.h"
 
 namespace {
 
@@ -106,7 +107,8 @@ struct Outcome {
   unsigned long nodes = 0;
 };
 
-Outcome solve(const System& sys, bool shave, unsigned int c_d = 8) {
+Outcome solve(const System& sys, bool shave, unsigned int c_d = 8,
+              Search::Engine* (*engine)(Space*, const Search::Options&) = Search::dfsengine) {
   S* s = new S(sys.n, sys.lo, sys.hi);
   sys.post(*s);
   if (shave)
@@ -115,7 +117,8 @@ Outcome solve(const System& sys, bool shave, unsigned int c_d = 8) {
     branch(*s, FloatVarArgs(s->x), FLOAT_VAR_SIZE_MAX(), FLOAT_VAL_SPLIT_MIN(), precision);
   Search::Options o;
   o.c_d = c_d;
-  std::unique_ptr<Search::Engine> e(Search::dfsengine(s, o));
+  o.threads = 2;  // for the parallel engine
+  std::unique_ptr<Search::Engine> e(engine(s, o));
   delete s;
   Outcome r;
   while (Space* sol = e->next()) {
@@ -202,6 +205,10 @@ TEST(Shaving, SolvesBroydenAtTheRoot) {
   EXPECT_GT(plain.nodes, 10u);
   // The root, whose shaved box needs no split, and the solution.
   EXPECT_LE(shaved.nodes, 2u);
+  // Workers of the parallel engine shave their nodes as well.
+  Outcome parallel = solve(sys, true, 8, Search::Par::dfsengine);
+  ASSERT_EQ(parallel.boxes.size(), 1u);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(parallel.boxes[0][i].min(), shaved.boxes[0][i].min());
 }
 
 /// A choice written to an archive and read back commits to the same box.
