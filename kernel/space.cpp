@@ -219,6 +219,7 @@ Space::Space(Space& s) {
   nextBrancherId_ = s.nextBrancherId_;
   failed_ = s.failed_;
   localInfo_ = s.localInfo_;
+  floatPrecision_ = s.floatPrecision_;
   localPids_ = s.localPids_;
   gpi_ = s.gpi_;
   if (gpi_ != nullptr) gpi_->retain();

@@ -271,6 +271,13 @@ public:
 
   /// Whether propagators created now take their information from the space
   /// (the local-information mode of open lists).
+  /// The float precision of the search over this space (0: none): float
+  /// branchers without a precision of their own stop splitting a variable
+  /// at most this wide. Set by the engines from Search::Options; clones
+  /// inherit it.
+  double floatPrecision() const noexcept { return floatPrecision_; }
+  void floatPrecision(double p) noexcept { floatPrecision_ = p; }
+
   bool localInfo() const noexcept { return localInfo_; }
   void localInfo(bool on) noexcept { localInfo_ = on; }
 
@@ -333,6 +340,7 @@ private:
   unsigned int posting_ = 0;
   bool failed_ = false;
   bool localInfo_ = false;
+  double floatPrecision_ = 0.0;
   unsigned int localPids_ = 0;                // identifiers of local entries
   Kernel::PropInfoTable* gpi_ = nullptr;      // shared with every clone
   // While this space is being built as a copy: copied variables and local

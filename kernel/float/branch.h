@@ -5,7 +5,10 @@
 // A variable counts as unassigned for branching while it is not assigned in
 // the float sense (more than two adjacent doubles) and, with a precision
 // p > 0, while its width exceeds p: a search with precision 1e-8 stops
-// splitting a variable once its interval is at most 1e-8 wide.
+// splitting a variable once its interval is at most 1e-8 wide. The precision
+// is the search's (Search::Options::precision, which the engines hand to the
+// space) unless the brancher was posted with a positive precision of its
+// own, which then takes precedence.
 #pragma once
 
 #include "kernel/float/view.h"
@@ -56,15 +59,39 @@ inline FloatVarBranch FLOAT_VAR_AFC_SIZE_MAX() { return FloatVarBranch(FloatVarB
 inline FloatValBranch FLOAT_VAL_SPLIT_MIN() { return FloatValBranch(FloatValBranch::SEL_SPLIT_MIN); }
 inline FloatValBranch FLOAT_VAL_SPLIT_MAX() { return FloatValBranch(FloatValBranch::SEL_SPLIT_MAX); }
 
-/// Branches over x with precision p (0: down to assigned variables). A
-/// negative or NaN precision throws Int::OutOfLimits.
+/// Shaving before each split (off unless given to branch): at every
+/// branching node the brancher first narrows the bounds of its variables by
+/// refuting outer slices. For a variable [lo, hi] of width w it tests the
+/// slice [lo, lo + slice w] on a copy of the node; when propagation fails
+/// there, no solution has x <= lo + slice w and the bound moves past it
+/// (then the next slice of the new width is tried, up to `tries` times per
+/// bound), likewise at the upper end. Passes over all variables repeat while
+/// a bound moved, at most `rounds` times. The shaved box goes into the choice
+/// and is applied with the split on both alternatives; a node whose box
+/// shaves to nothing fails. Sound whatever the settings: a bound only moves
+/// past a slice that propagation refuted.
+struct FloatShave {
+  double slice = 0.125;    ///< share of the width tested at each bound, in (0, 1/2]
+  unsigned int tries = 4;  ///< slices refuted in a row at one bound, at most
+  unsigned int rounds = 8; ///< passes over the variables, at most
+};
+
+/// Branches over x with precision p (0: the search's precision, or down to
+/// assigned variables when the search has none). A negative or NaN
+/// precision throws Int::OutOfLimits.
 void branch(Home home, const FloatVarArgs& x, FloatVarBranch vars, FloatValBranch vals, double p = 0.0);
 void branch(Home home, FloatVar x, FloatValBranch vals, double p = 0.0);
+/// Branches over x with precision p, shaving every node's box first (see
+/// FloatShave). A slice outside (0, 1/2] or NaN, or no tries or rounds,
+/// throws Int::OutOfLimits.
+void branch(Home home, const FloatVarArgs& x, FloatVarBranch vars, FloatValBranch vals, double p, const FloatShave& s);
 
 /// The choice of the float brancher: view position and split point.
 class PosSplitChoice : public Choice {
 public:
   PosSplitChoice(const Brancher& b, int pos, double split) noexcept : Choice(b, 2), pos_(pos), split_(split) {}
+  PosSplitChoice(const Brancher& b, unsigned int alternatives, int pos, double split) noexcept
+      : Choice(b, alternatives), pos_(pos), split_(split) {}
   int pos() const noexcept { return pos_; }
   double split() const noexcept { return split_; }
   void archive(Archive& e) const override;

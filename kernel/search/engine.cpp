@@ -73,7 +73,7 @@ class Explorer : public Engine {
 public:
   Explorer(Space* s, const Options& o, bool bab)
       : opt_(o), bab_(bab), cd_(o.c_d == 0 ? 1 : o.c_d), ad_(o.a_d) {
-    cur_ = o.clone ? s->clone() : s;
+    cur_ = root(s, o);
   }
   ~Explorer() override {
     delete cur_;
@@ -244,6 +244,13 @@ private:
 };
 
 }  // namespace
+
+Space* root(Space* s, const Options& o) {
+  if (!(o.precision >= 0.0)) throw Int::OutOfLimits("Search::Options::precision");
+  Space* r = o.clone ? s->clone() : s;
+  if (o.precision > 0.0) r->floatPrecision(o.precision);
+  return r;
+}
 
 Engine* dfsengine(Space* s, const Options& o) { return new Explorer(s, o, false); }
 Engine* babengine(Space* s, const Options& o) { return new Explorer(s, o, true); }

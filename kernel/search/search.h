@@ -108,6 +108,11 @@ public:
   unsigned int assets = 0;       ///< portfolio assets (0: as many as threads)
   unsigned int slice = 250;      ///< portfolio time slice in failures
   unsigned int nogoods_limit = 0;///< depth limit for nogoods (none)
+  /// Float precision: a float variable at most this wide needs no more
+  /// splitting (0: split down to assigned variables). A float brancher
+  /// posted with a precision of its own keeps that one. Negative or NaN
+  /// throws Int::OutOfLimits when an engine is created.
+  double precision = 0.0;
   Stop* stop = nullptr;          ///< stop object, or none
   static const Options def;
 };
@@ -121,6 +126,12 @@ public:
   virtual bool stopped() const = 0;
   virtual ~Engine() = default;
 };
+
+/// The space an engine starts from: a clone of s when o.clone, else s
+/// itself, carrying o.precision as its float search precision when that is
+/// positive (every clone inherits it). Throws Int::OutOfLimits for a
+/// negative or NaN o.precision, before cloning.
+Space* root(Space* s, const Options& o);
 
 /// Depth-first search over s (cloned when o.clone, else taken over).
 Engine* dfsengine(Space* s, const Options& o);

@@ -50,7 +50,7 @@ class ParallelEngine : public Engine {
 public:
   ParallelEngine(Space* s, const Options& o, bool bab)
       : opt_(o),
-        e_(o.clone ? s->clone() : s, threads(o), o.workers, bab, stopTest(opt_), Recomputation{o.c_d, o.a_d}) {}
+        e_(Search::root(s, o), threads(o), o.workers, bab, stopTest(opt_), Recomputation{o.c_d, o.a_d}) {}
 
   Space* next() override { return e_.next(); }
   Statistics statistics() const override { return convert(e_.statistics()); }

@@ -69,7 +69,7 @@ public:
     unsigned int wanted = o.assets != 0 ? o.assets : threads(o);
     ctl_ = o.workers.engaged() ? o.workers : WorkerControl(wanted);
     unsigned int n = ctl_.capacity() != 0 ? ctl_.capacity() : std::max({1u, wanted, ctl_.requested()});
-    std::unique_ptr<Space> root(o.clone ? s->clone() : s);
+    std::unique_ptr<Space> root(Search::root(s, o));
     WorkerControlAccess::prepare_reuse(ctl_);
     WorkerControlAccess::attach(ctl_, n);
     try {

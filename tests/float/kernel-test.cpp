@@ -13,6 +13,7 @@
 
 #include "float/transcendental.h"
 #include "kernel/kernel.h"
+#include "search/par/parallel.h"
 
 namespace {
 
@@ -212,28 +213,72 @@ std::vector<FloatVal> roots(FloatValBranch vals) {
   return r;
 }
 
-/// The x intervals of all solutions of x y = 1, x in [1, 2], found with
-/// precision p: a curve of solutions, covered by intervals at most p wide.
-std::vector<FloatVal> curve(double p) {
+/// The x intervals of all solutions of x y = 1, x in [1, 2], searched with
+/// the brancher's precision pb and the search option's precision po; the
+/// solutions cover the curve with intervals at most `expect` wide. The nodes
+/// explored are stored in `nodes`.
+std::vector<FloatVal> curve(double pb, double po, double expect, unsigned long* nodes = nullptr,
+                            Search::Engine* (*engine)(Space*, const Search::Options&) = Search::dfsengine) {
   S* s = new S(2, 0.5, 2);
   dom(*s, s->x[0], 1.0, 2.0);
   FloatVar one(*s, 1.0, 1.0);
   mult(*s, s->x[0], s->x[1], one);
-  branch(*s, FloatVarArgs(s->x), FLOAT_VAR_SIZE_MAX(), FLOAT_VAL_SPLIT_MIN(), p);
+  branch(*s, FloatVarArgs(s->x), FLOAT_VAR_SIZE_MAX(), FLOAT_VAL_SPLIT_MIN(), pb);
   Search::Options o;
-  std::unique_ptr<Search::Engine> e(Search::dfsengine(s, o));
+  o.precision = po;
+  o.threads = 2;  // for the parallel engine
+  std::unique_ptr<Search::Engine> e(engine(s, o));
   delete s;
   std::vector<FloatVal> r;
   while (Space* sol = e->next()) {
     S* t = static_cast<S*>(sol);
-    EXPECT_LE(t->x[0].size(), p);
-    EXPECT_LE(t->x[1].size(), p);
+    EXPECT_LE(t->x[0].size(), expect);
+    EXPECT_LE(t->x[1].size(), expect);
     EXPECT_LE(t->x[0].min() * t->x[1].min(), 1.0);
     EXPECT_GE(t->x[0].max() * t->x[1].max(), 1.0);
     r.push_back(t->x[0].val());
     delete sol;
   }
+  if (nodes != nullptr) *nodes = e->statistics().node;
   return r;
+}
+
+std::vector<FloatVal> curve(double p) { return curve(p, 0.0, p); }
+
+/// The precision of the search options applies to a brancher posted without
+/// one; a brancher's own precision takes precedence over the search's.
+TEST(Branching, PrecisionOfTheSearchOptionsAndItsPrecedence) {
+  struct Case {
+    double brancher, search, effective;
+  };
+  const Case cases[] = {{0.0, 0.1, 0.1}, {0.0, 0.01, 0.01}, {0.1, 0.01, 0.1}, {0.01, 0.1, 0.01}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "brancher " << c.brancher << ", search " << c.search);
+    unsigned long nodes = 0, reference = 0;
+    std::vector<FloatVal> v = curve(c.brancher, c.search, c.effective, &nodes);
+    std::vector<FloatVal> same = curve(c.effective, 0.0, c.effective, &reference);
+    // The same search as with the effective precision on the brancher alone.
+    EXPECT_EQ(nodes, reference);
+    ASSERT_EQ(v.size(), same.size());
+    EXPECT_EQ(v.front().min(), 1.0);
+    EXPECT_EQ(v.back().max(), 2.0);
+  }
+  // A coarse search precision stops splitting earlier: fewer nodes, fewer
+  // and wider solution boxes.
+  unsigned long coarse = 0, fine = 0;
+  std::vector<FloatVal> c = curve(0.0, 0.1, 0.1, &coarse), f = curve(0.0, 0.001, 0.001, &fine);
+  EXPECT_LT(10 * coarse, fine);
+  EXPECT_LT(10 * c.size(), f.size());
+  // The parallel engine hands the precision on as well.
+  EXPECT_EQ(curve(0.0, 0.1, 0.1, nullptr, Search::Par::dfsengine).size(), c.size());
+  // Bad precisions are refused when the engine is created.
+  for (double bad : {-1.0, std::numeric_limits<double>::quiet_NaN()}) {
+    S s(1, 0, 1);
+    branch(s, FloatVarArgs(s.x), FLOAT_VAR_NONE(), FLOAT_VAL_SPLIT_MIN());
+    Search::Options o;
+    o.precision = bad;
+    EXPECT_THROW(delete Search::dfsengine(&s, o), Int::OutOfLimits);
+  }
 }
 
 TEST(Branching, SplitsFindEveryRootInOrderAndStopAtThePrecision) {

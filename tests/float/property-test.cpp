@@ -3,7 +3,8 @@
 // result must contain every true image (soundness) and lie within a few ulps
 // of the correctly rounded image (tightness); likewise the bounds it gives
 // the argument from a result interval, on a branch where the function is
-// monotone. Both under round-to-nearest and with the caller's mode upward.
+// monotone, and for sin, cos and tan over arguments spanning several periods.
+// Both under round-to-nearest and with the caller's mode upward.
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "float/transcendental.h"
+#include "kernel/float/functions.h"
 #include "kernel/kernel.h"
 
 namespace {
@@ -208,6 +210,82 @@ TEST(Properties, SinAndCosOverExtrema) {
       judge(s.x[1].min(), s.x[1].max(), lo, hi, std::string(is_sin ? "sin" : "cos") + " on [" + std::to_string(a) + ", " + std::to_string(b) + "]");
     }
     if (::testing::Test::HasFailure()) return;
+  }
+}
+
+/// The exact preimage of y under sin, cos or tan within x = [a, b]: the
+/// least and greatest x' of [a, b] with f(x') in y, from the monotone pieces
+/// between extrema (or poles) at 300 bits. False when there is none.
+bool periodic_preimage(int fn, double a, double b, double c, double d, Big& lo, Big& hi) {
+  Big pi, t, u, yc(c), yd(d);
+  mpfr_const_pi(pi.v, MPFR_RNDN);
+  bool any = false;
+  for (long m = static_cast<long>(std::floor(a / M_PI)) - 2; m <= static_cast<long>(std::ceil(b / M_PI)) + 2; ++m) {
+    // The piece's preimage [t, u]: m pi + g(y) or m pi - g(y) (for cos,
+    // pieces run from m pi to (m + 1) pi).
+    Big base;
+    mpfr_mul_si(base.v, pi.v, fn == 1 && m % 2 != 0 ? m + 1 : m, MPFR_RNDN);
+    auto g = fn == 0 ? mpfr_asin : fn == 1 ? mpfr_acos : mpfr_atan;
+    Big gc, gd;
+    g(gc.v, yc.v, MPFR_RNDN);
+    g(gd.v, yd.v, MPFR_RNDN);
+    bool plus = fn == 2 || m % 2 == 0;
+    if (plus) {
+      mpfr_add(t.v, base.v, gc.v, MPFR_RNDN);
+      mpfr_add(u.v, base.v, gd.v, MPFR_RNDN);
+    } else {
+      mpfr_sub(t.v, base.v, gc.v, MPFR_RNDN);
+      mpfr_sub(u.v, base.v, gd.v, MPFR_RNDN);
+    }
+    if (mpfr_cmp(t.v, u.v) > 0) mpfr_swap(t.v, u.v);
+    if (mpfr_cmp_d(u.v, a) < 0 || mpfr_cmp_d(t.v, b) > 0) continue;
+    if (mpfr_cmp_d(t.v, a) < 0) mpfr_set_d(t.v, a, MPFR_RNDN);
+    if (mpfr_cmp_d(u.v, b) > 0) mpfr_set_d(u.v, b, MPFR_RNDN);
+    if (!any || mpfr_cmp(t.v, lo.v) < 0) mpfr_set(lo.v, t.v, MPFR_RNDN);
+    if (!any || mpfr_cmp(u.v, hi.v) > 0) mpfr_set(hi.v, u.v, MPFR_RNDN);
+    any = true;
+  }
+  return any;
+}
+
+/// The argument bounds of sin, cos and tan from a result range, when the
+/// argument spans extrema, poles and several periods: the bounds move to the
+/// first and last piece that meets the result range, soundly and within a
+/// few ulps of the exact preimage; an argument that no piece meets is empty.
+TEST(Properties, PeriodicPreimagesOverSeveralPeriods) {
+  for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD}) {
+    std::mt19937_64 r(2024);
+    for (int k = 0; k < 600; ++k) {
+      int fn = k % 3;  // sin, cos, tan
+      double a = draw(r, -40, 40), b = a + draw(r, 0, r() % 2 ? 2 : 12);
+      double c, d;
+      if (fn == 2) {
+        c = draw(r, -30, 30), d = c + draw(r, 0, 10);
+        if (r() % 4 == 0) d = INFINITY;
+      } else {
+        c = std::fmax(draw(r, -1.1, 1.0), -1.0), d = std::fmin(c + draw(r, 0, 0.8), 1.0);
+      }
+      std::string what = std::string(fn == 0 ? "sin" : fn == 1 ? "cos" : "tan") + " from [" + std::to_string(c) +
+                         ", " + std::to_string(d) + "] on [" + std::to_string(a) + ", " + std::to_string(b) + "]";
+      std::fesetround(mode);
+      FloatVal x(a, b), y(c, d);
+      double lo = 0, hi = 0;
+      // An empty preimage (lo > hi) is not a valid FloatVal to copy: only
+      // its bounds are taken.
+      auto bounds = [&](const FloatVal& p) { lo = p.min(), hi = p.max(); };
+      if (fn == 0) bounds(Float::SinFn{}.preimage(x, y));
+      if (fn == 1) bounds(Float::CosFn{}.preimage(x, y));
+      if (fn == 2) bounds(Float::TanFn{}.preimage(x, y));
+      std::fesetround(FE_TONEAREST);
+      Big tlo, thi;
+      if (!periodic_preimage(fn, a, b, c, d, tlo, thi)) {
+        EXPECT_FALSE(lo <= hi) << "no argument has its result in range, yet the preimage is not empty: " << what;
+        continue;
+      }
+      ASSERT_LE(lo, hi) << "empty preimage of a range that has solutions: " << what;
+      judge(lo, hi, tlo, thi, "preimage of " + what);
+      if (::testing::Test::HasFailure()) return;
+    }
   }
 }
 

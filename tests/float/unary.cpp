@@ -150,6 +150,15 @@ std::vector<std::unique_ptr<Pair>> make() {
       two([](Space& h, FloatVar x, FloatVar y) { Tarvane::cos(h, x, y); }));
   add("Trigonometric::Tan", FloatVal(-7, 7), 0.25, tangent(),
       two([](Space& h, FloatVar x, FloatVar y) { Tarvane::tan(h, x, y); }));
+  // Wide steps: argument intervals that hold extrema, poles and whole
+  // periods, over which the argument is narrowed through the periodic
+  // inverse.
+  add("Trigonometric::Sin::Wide", FloatVal(-12, 12), 2.5, periodic(mpfr_sin, 0.5),
+      two([](Space& h, FloatVar x, FloatVar y) { Tarvane::sin(h, x, y); }));
+  add("Trigonometric::Cos::Wide", FloatVal(-12, 12), 2.5, periodic(mpfr_cos, 0.0),
+      two([](Space& h, FloatVar x, FloatVar y) { Tarvane::cos(h, x, y); }));
+  add("Trigonometric::Tan::Wide", FloatVal(-12, 12), 2.5, tangent(),
+      two([](Space& h, FloatVar x, FloatVar y) { Tarvane::tan(h, x, y); }));
   add("Trigonometric::ASin", FloatVal(-2, 2), 0.125, clipped(mpfr_asin, -1.0, 1.0),
       two([](Space& h, FloatVar x, FloatVar y) { Tarvane::asin(h, x, y); }));
   add("Trigonometric::ACos", FloatVal(-2, 4), 0.125, clipped(mpfr_acos, -1.0, 1.0),
