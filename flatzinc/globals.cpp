@@ -3,6 +3,7 @@
 #include "flatzinc/registry.h"
 #include "flatzinc/space.h"
 #include "kernel/int/circuit.h"
+#include "kernel/int/count.h"
 #include "kernel/int/table.h"
 
 namespace Tarvane::FlatZinc::RegistryDetail {
@@ -72,11 +73,22 @@ BoolVarArgs equalities(FlatZincSpace& s, const IntVarArgs& x, Node* y) {
 template <IntRelType r>
 void p_count(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
   arity(ce, 3);
-  BoolVarArgs b = equalities(s, s.arg2intvarargs(ce[0]), ce[1]);
+  IntVarArgs x = s.arg2intvarargs(ce[0]);
   // c r count  is  count swap(r) c.
   IntRelType rr = r == IRT_LQ ? IRT_GQ : r == IRT_LE ? IRT_GR : r == IRT_GQ ? IRT_LQ : r == IRT_GR ? IRT_LE : r;
-  if (ce[2]->isInt()) linear(s, b, rr, ce[2]->getInt(), ann2ipl(ann));
-  else linear(s, b, rr, s.arg2IntVar(ce[2]), ann2ipl(ann));
+  int y;
+  bool constant = s.isIntValue(ce[1], y);
+  IntVar yv = constant ? IntVar() : s.arg2IntVar(ce[1]);
+  IntPropLevel ipl = ann2ipl(ann);
+  if (ce[2]->isInt()) {
+    int m = ce[2]->getInt();
+    if (constant) count(s, x, y, rr, m, ipl);
+    else count(s, x, yv, rr, m, ipl);
+  } else {
+    IntVar z = s.arg2IntVar(ce[2]);
+    if (constant) count(s, x, y, rr, z, ipl);
+    else count(s, x, yv, rr, z, ipl);
+  }
 }
 
 void gcc(FlatZincSpace& s, const ConExpr& ce, Node* ann, bool closed, bool lowUp) {
