@@ -4,6 +4,7 @@
 #include "flatzinc/space.h"
 #include "kernel/int/circuit.h"
 #include "kernel/int/count.h"
+#include "kernel/int/lex.h"
 #include "kernel/int/table.h"
 
 namespace Tarvane::FlatZinc::RegistryDetail {
@@ -186,37 +187,13 @@ void p_monotone_bool(FlatZincSpace& s, const ConExpr& ce, Node*) {
   for (int i = 0; i + 1 < x.size(); ++i) rel(s, x[i], r, x[i + 1]);
 }
 
-/// Lexicographic order x <= y (strict: x < y) through "equal so far"
-/// Booleans e_i: e_0 holds, e_i -> x_i <= y_i, e_{i+1} <-> e_i and x_i = y_i.
-void lex(FlatZincSpace& s, const IntVarArgs& x, const IntVarArgs& y, bool strict) {
-  int m = std::min(x.size(), y.size());
-  BoolVar e(s, 1, 1);
-  for (int i = 0; i < m; ++i) {
-    rel(s, x[i], IRT_LQ, y[i], Reify(e, RM_IMP));
-    BoolVar q(s, 0, 1), next(s, 0, 1);
-    rel(s, x[i], IRT_EQ, y[i], Reify(q));
-    rel(s, e, BOT_AND, q, next);
-    e = next;
-  }
-  // Equal up to the shorter length: x <= y needs |x| <= |y|, x < y needs |x| < |y|.
-  bool endOk = strict ? x.size() < y.size() : x.size() <= y.size();
-  if (!endOk) rel(s, e, IRT_EQ, 0);
-}
-
-IntVarArgs bools_as_ints(FlatZincSpace& s, const BoolVarArgs& b) {
-  IntVarArgs x(b.size());
-  for (int i = 0; i < b.size(); ++i) {
-    x[i] = IntVar(s, 0, 1);
-    channel(s, b[i], x[i]);
-  }
-  return x;
-}
-
+/// Lexicographic order x <= y (strict: x < y); a proper prefix is smaller.
 template <bool strict, bool boolean>
-void p_lex(FlatZincSpace& s, const ConExpr& ce, Node*) {
+void p_lex(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
   arity(ce, 2);
-  if (boolean) lex(s, bools_as_ints(s, s.arg2boolvarargs(ce[0])), bools_as_ints(s, s.arg2boolvarargs(ce[1])), strict);
-  else lex(s, s.arg2intvarargs(ce[0]), s.arg2intvarargs(ce[1]), strict);
+  IntRelType r = strict ? IRT_LE : IRT_LQ;
+  if (boolean) rel(s, s.arg2boolvarargs(ce[0]), r, s.arg2boolvarargs(ce[1]), ann2ipl(ann));
+  else rel(s, s.arg2intvarargs(ce[0]), r, s.arg2intvarargs(ce[1]), ann2ipl(ann));
 }
 
 void p_knapsack(FlatZincSpace& s, const ConExpr& ce, Node* ann) {

@@ -266,6 +266,8 @@ const Case cases[] = {
      [](const V& x, const V&) { return lex_le(sub(x, 0, 2), sub(x, 2, 3), false); }},
     {"lex_less_int_prefix", 3, 0, 2, 0, "constraint fzn_lex_less_int([x1], [x2, x3]);",
      [](const V& x, const V&) { return lex_le(sub(x, 0, 1), sub(x, 1, 3), true); }},
+    {"lex_less_int_shared", 3, 0, 2, 0, "constraint fzn_lex_less_int([x1, x2, x3], [x2, x1, x3]);",
+     [](const V& x, const V&) { return lex_le(x, V{x[1], x[0], x[2]}, true); }},
     {"lex_bool", 0, 0, 0, 6, "constraint fzn_lex_less_bool([b1, b2], [b3, b4]);\n"
                              "constraint fzn_lex_lesseq_bool([b5], [b6]);",
      [](const V&, const V& b) { return lex_le(sub(b, 0, 2), sub(b, 2, 4), true) && b[4] <= b[5]; }},
