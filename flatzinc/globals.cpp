@@ -2,6 +2,7 @@
 // index offsets), on the kernel's propagators.
 #include "flatzinc/registry.h"
 #include "flatzinc/space.h"
+#include "kernel/int/channel.h"
 #include "kernel/int/circuit.h"
 #include "kernel/int/count.h"
 #include "kernel/int/lex.h"
@@ -142,26 +143,11 @@ void p_circuit(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
 
 /// f[i] = j <-> g[j] = i, with f indexed from of and g from og.
 void inverse(FlatZincSpace& s, IntVarArgs f, int of, IntVarArgs g, int og, IntPropLevel ipl) {
-  int n = f.size(), m = g.size();
-  if (n != m) {
+  if (f.size() != g.size()) {
     s.fail();
     return;
   }
-  dom(s, f, og, og + m - 1);
-  dom(s, g, of, of + n - 1);
-  // g[f_i - og] = of + i and f[g_j - of] = og + j.
-  for (int pass = 0; pass < 2; ++pass) {
-    const IntVarArgs& a = pass == 0 ? f : g;
-    const IntVarArgs& b = pass == 0 ? g : f;
-    int oa = pass == 0 ? of : og, ob = pass == 0 ? og : of;
-    for (int i = 0; i < a.size(); ++i) {
-      IntVar idx(s, 0, b.size() - 1);
-      linear(s, IntArgs{1, -1}, IntVarArgs{a[i], idx}, IRT_EQ, ob);
-      element(s, b, idx, oa + i, ipl);
-    }
-  }
-  distinct(s, f, ipl);
-  distinct(s, g, ipl);
+  channel(s, f, of, g, og, ipl);
 }
 
 void p_inverse(FlatZincSpace& s, const ConExpr& ce, Node* ann) {

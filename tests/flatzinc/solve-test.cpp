@@ -243,6 +243,14 @@ const Case cases[] = {
          if (x[static_cast<std::size_t>(3 + j)] < 1 || x[static_cast<std::size_t>(3 + j)] > 3) return false;
        return true;
      }},
+    {"inverse_involution", 3, 0, 4, 0, "constraint fzn_inverse([x1, x2, x3], [x1, x2, x3]);",
+     [](const V& x, const V&) {
+       for (int i = 0; i < 3; ++i) {
+         int j = x[static_cast<std::size_t>(i)];
+         if (j < 1 || j > 3 || x[static_cast<std::size_t>(j - 1)] != i + 1) return false;
+       }
+       return true;
+     }},
     {"inverse_offsets", 4, -1, 3, 0, "constraint tarvane_inverse([x1, x2], 0, [x3, x4], 2);",
      [](const V& x, const V&) {
        // f indexed from 0, g from 2: f[i] = j <-> g[j] = i.
