@@ -24,18 +24,24 @@ void same_length(int a, int b, const char* what) {
   if (a != b) throw Error("Registry", std::string(what) + " differ in length");
 }
 
-/// Domain consistency builds a graph over every value of every domain; on
-/// domains wider than this in total it would not finish, so the annotation
-/// (a hint) is answered with bounds consistency there.
-constexpr unsigned long long maxMatchingValues = 1ULL << 20;
+/// Domain consistency matches views to values on a graph that holds every
+/// value of the narrow domains (at most as many values as views) and, for
+/// each wider domain, its values among those plus as many others as there
+/// are views. Beyond this many edges a run costs too much time and memory,
+/// so the annotation (a hint) is answered with bounds consistency there.
+constexpr unsigned long long maxMatchingEdges = 1ULL << 22;
 
 void p_all_different(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
   arity(ce, 1);
   IntVarArgs x = s.arg2intvarargs(ce[0]);
   IntPropLevel ipl = ann2ipl(ann);
-  unsigned long long values = 0;
-  for (const IntVar& v : x) values += v.size();
-  if (ipl == IPL_DOM && values > maxMatchingValues) ipl = IPL_BND;
+  const unsigned long long n = static_cast<unsigned long long>(x.size());
+  unsigned long long narrow = 0, wide = 0;
+  for (const IntVar& v : x) {
+    if (v.size() <= n) narrow += v.size();
+    else ++wide;
+  }
+  if (ipl == IPL_DOM && narrow + wide * (narrow + n) > maxMatchingEdges) ipl = IPL_BND;
   distinct(s, x, ipl);
 }
 
