@@ -1,10 +1,14 @@
 // Global constraints by their fzn_ names (and the tarvane_ forms that carry
 // index offsets), on the kernel's propagators.
+#include <algorithm>
+#include <vector>
+
 #include "flatzinc/registry.h"
 #include "flatzinc/space.h"
 #include "kernel/int/channel.h"
 #include "kernel/int/circuit.h"
 #include "kernel/int/count.h"
+#include "kernel/int/gcc.h"
 #include "kernel/int/lex.h"
 #include "kernel/int/table.h"
 
@@ -103,7 +107,6 @@ void gcc(FlatZincSpace& s, const ConExpr& ce, Node* ann, bool closed, bool lowUp
   arity(ce, lowUp ? 4 : 3);
   IntVarArgs x = s.arg2intvarargs(ce[0]);
   IntArgs cover = s.arg2intargs(ce[1]);
-  if (closed) dom(s, x, IntSet(cover));
   IntVarArgs counts;
   IntArgs lo, hi;
   if (lowUp) {
@@ -115,18 +118,43 @@ void gcc(FlatZincSpace& s, const ConExpr& ce, Node* ann, bool closed, bool lowUp
     counts = s.arg2intvarargs(ce[2]);
     same_length(counts.size(), cover.size(), "cover and counts");
   }
+  // A value listed twice is counted once: its counts are equal (its bounds
+  // intersect).
+  IntArgs values;
+  IntVarArgs c;
+  IntSetArgs bounds;
+  std::vector<int> first;
   for (int j = 0; j < cover.size(); ++j) {
-    IntLit v(cover[j]);
-    BoolVarArgs b = equalities(s, x, &v);
+    int k = 0;
+    while (k < values.size() && values[k] != cover[j]) ++k;
+    if (k == values.size()) {
+      values << cover[j];
+      if (lowUp) {
+        first.push_back(j);
+      } else {
+        c << counts[j];
+      }
+      continue;
+    }
     if (lowUp) {
-      linear(s, b, IRT_GQ, lo[j], ann2ipl(ann));
-      linear(s, b, IRT_LQ, hi[j], ann2ipl(ann));
+      lo[first[static_cast<std::size_t>(k)]] = std::max(lo[first[static_cast<std::size_t>(k)]], lo[j]);
+      hi[first[static_cast<std::size_t>(k)]] = std::min(hi[first[static_cast<std::size_t>(k)]], hi[j]);
     } else {
-      linear(s, b, IRT_EQ, counts[j], ann2ipl(ann));
+      rel(s, c[k], IRT_EQ, counts[j]);
     }
   }
-  // Each variable takes at most one cover value (all of them when closed).
-  if (!lowUp && cover.size() > 0) linear(s, counts, closed ? IRT_EQ : IRT_LQ, x.size());
+  if (lowUp) {
+    for (int j : first) {
+      if (lo[j] > hi[j]) {
+        s.fail();
+        return;
+      }
+      bounds << IntSet(lo[j], hi[j]);
+    }
+    Int::GCC::post(s, x, bounds, values, closed, ann2ipl(ann));
+  } else {
+    Int::GCC::post(s, x, c, values, closed, ann2ipl(ann));
+  }
 }
 
 void p_gcc(FlatZincSpace& s, const ConExpr& ce, Node* ann) { gcc(s, ce, ann, false, false); }
