@@ -1,8 +1,15 @@
 // Global constraints by their fzn_ names (and the tarvane_ forms that carry
 // index offsets), on the kernel's propagators.
+#include <algorithm>
+#include <vector>
+
 #include "flatzinc/registry.h"
 #include "flatzinc/space.h"
+#include "kernel/int/channel.h"
 #include "kernel/int/circuit.h"
+#include "kernel/int/count.h"
+#include "kernel/int/gcc.h"
+#include "kernel/int/lex.h"
 #include "kernel/int/table.h"
 
 namespace Tarvane::FlatZinc::RegistryDetail {
@@ -21,18 +28,24 @@ void same_length(int a, int b, const char* what) {
   if (a != b) throw Error("Registry", std::string(what) + " differ in length");
 }
 
-/// Domain consistency builds a graph over every value of every domain; on
-/// domains wider than this in total it would not finish, so the annotation
-/// (a hint) is answered with bounds consistency there.
-constexpr unsigned long long maxMatchingValues = 1ULL << 20;
+/// Domain consistency matches views to values on a graph that holds every
+/// value of the narrow domains (at most as many values as views) and, for
+/// each wider domain, its values among those plus as many others as there
+/// are views. Beyond this many edges a run costs too much time and memory,
+/// so the annotation (a hint) is answered with bounds consistency there.
+constexpr unsigned long long maxMatchingEdges = 1ULL << 22;
 
 void p_all_different(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
   arity(ce, 1);
   IntVarArgs x = s.arg2intvarargs(ce[0]);
   IntPropLevel ipl = ann2ipl(ann);
-  unsigned long long values = 0;
-  for (const IntVar& v : x) values += v.size();
-  if (ipl == IPL_DOM && values > maxMatchingValues) ipl = IPL_BND;
+  const unsigned long long n = static_cast<unsigned long long>(x.size());
+  unsigned long long narrow = 0, wide = 0;
+  for (const IntVar& v : x) {
+    if (v.size() <= n) narrow += v.size();
+    else ++wide;
+  }
+  if (ipl == IPL_DOM && narrow + wide * (narrow + n) > maxMatchingEdges) ipl = IPL_BND;
   distinct(s, x, ipl);
 }
 
@@ -72,18 +85,28 @@ BoolVarArgs equalities(FlatZincSpace& s, const IntVarArgs& x, Node* y) {
 template <IntRelType r>
 void p_count(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
   arity(ce, 3);
-  BoolVarArgs b = equalities(s, s.arg2intvarargs(ce[0]), ce[1]);
+  IntVarArgs x = s.arg2intvarargs(ce[0]);
   // c r count  is  count swap(r) c.
   IntRelType rr = r == IRT_LQ ? IRT_GQ : r == IRT_LE ? IRT_GR : r == IRT_GQ ? IRT_LQ : r == IRT_GR ? IRT_LE : r;
-  if (ce[2]->isInt()) linear(s, b, rr, ce[2]->getInt(), ann2ipl(ann));
-  else linear(s, b, rr, s.arg2IntVar(ce[2]), ann2ipl(ann));
+  int y;
+  bool constant = s.isIntValue(ce[1], y);
+  IntVar yv = constant ? IntVar() : s.arg2IntVar(ce[1]);
+  IntPropLevel ipl = ann2ipl(ann);
+  if (ce[2]->isInt()) {
+    int m = ce[2]->getInt();
+    if (constant) count(s, x, y, rr, m, ipl);
+    else count(s, x, yv, rr, m, ipl);
+  } else {
+    IntVar z = s.arg2IntVar(ce[2]);
+    if (constant) count(s, x, y, rr, z, ipl);
+    else count(s, x, yv, rr, z, ipl);
+  }
 }
 
 void gcc(FlatZincSpace& s, const ConExpr& ce, Node* ann, bool closed, bool lowUp) {
   arity(ce, lowUp ? 4 : 3);
   IntVarArgs x = s.arg2intvarargs(ce[0]);
   IntArgs cover = s.arg2intargs(ce[1]);
-  if (closed) dom(s, x, IntSet(cover));
   IntVarArgs counts;
   IntArgs lo, hi;
   if (lowUp) {
@@ -95,18 +118,43 @@ void gcc(FlatZincSpace& s, const ConExpr& ce, Node* ann, bool closed, bool lowUp
     counts = s.arg2intvarargs(ce[2]);
     same_length(counts.size(), cover.size(), "cover and counts");
   }
+  // A value listed twice is counted once: its counts are equal (its bounds
+  // intersect).
+  IntArgs values;
+  IntVarArgs c;
+  IntSetArgs bounds;
+  std::vector<int> first;
   for (int j = 0; j < cover.size(); ++j) {
-    IntLit v(cover[j]);
-    BoolVarArgs b = equalities(s, x, &v);
+    int k = 0;
+    while (k < values.size() && values[k] != cover[j]) ++k;
+    if (k == values.size()) {
+      values << cover[j];
+      if (lowUp) {
+        first.push_back(j);
+      } else {
+        c << counts[j];
+      }
+      continue;
+    }
     if (lowUp) {
-      linear(s, b, IRT_GQ, lo[j], ann2ipl(ann));
-      linear(s, b, IRT_LQ, hi[j], ann2ipl(ann));
+      lo[first[static_cast<std::size_t>(k)]] = std::max(lo[first[static_cast<std::size_t>(k)]], lo[j]);
+      hi[first[static_cast<std::size_t>(k)]] = std::min(hi[first[static_cast<std::size_t>(k)]], hi[j]);
     } else {
-      linear(s, b, IRT_EQ, counts[j], ann2ipl(ann));
+      rel(s, c[k], IRT_EQ, counts[j]);
     }
   }
-  // Each variable takes at most one cover value (all of them when closed).
-  if (!lowUp && cover.size() > 0) linear(s, counts, closed ? IRT_EQ : IRT_LQ, x.size());
+  if (lowUp) {
+    for (int j : first) {
+      if (lo[j] > hi[j]) {
+        s.fail();
+        return;
+      }
+      bounds << IntSet(lo[j], hi[j]);
+    }
+    Int::GCC::post(s, x, bounds, values, closed, ann2ipl(ann));
+  } else {
+    Int::GCC::post(s, x, c, values, closed, ann2ipl(ann));
+  }
 }
 
 void p_gcc(FlatZincSpace& s, const ConExpr& ce, Node* ann) { gcc(s, ce, ann, false, false); }
@@ -129,26 +177,11 @@ void p_circuit(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
 
 /// f[i] = j <-> g[j] = i, with f indexed from of and g from og.
 void inverse(FlatZincSpace& s, IntVarArgs f, int of, IntVarArgs g, int og, IntPropLevel ipl) {
-  int n = f.size(), m = g.size();
-  if (n != m) {
+  if (f.size() != g.size()) {
     s.fail();
     return;
   }
-  dom(s, f, og, og + m - 1);
-  dom(s, g, of, of + n - 1);
-  // g[f_i - og] = of + i and f[g_j - of] = og + j.
-  for (int pass = 0; pass < 2; ++pass) {
-    const IntVarArgs& a = pass == 0 ? f : g;
-    const IntVarArgs& b = pass == 0 ? g : f;
-    int oa = pass == 0 ? of : og, ob = pass == 0 ? og : of;
-    for (int i = 0; i < a.size(); ++i) {
-      IntVar idx(s, 0, b.size() - 1);
-      linear(s, IntArgs{1, -1}, IntVarArgs{a[i], idx}, IRT_EQ, ob);
-      element(s, b, idx, oa + i, ipl);
-    }
-  }
-  distinct(s, f, ipl);
-  distinct(s, g, ipl);
+  channel(s, f, of, g, og, ipl);
 }
 
 void p_inverse(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
@@ -174,37 +207,13 @@ void p_monotone_bool(FlatZincSpace& s, const ConExpr& ce, Node*) {
   for (int i = 0; i + 1 < x.size(); ++i) rel(s, x[i], r, x[i + 1]);
 }
 
-/// Lexicographic order x <= y (strict: x < y) through "equal so far"
-/// Booleans e_i: e_0 holds, e_i -> x_i <= y_i, e_{i+1} <-> e_i and x_i = y_i.
-void lex(FlatZincSpace& s, const IntVarArgs& x, const IntVarArgs& y, bool strict) {
-  int m = std::min(x.size(), y.size());
-  BoolVar e(s, 1, 1);
-  for (int i = 0; i < m; ++i) {
-    rel(s, x[i], IRT_LQ, y[i], Reify(e, RM_IMP));
-    BoolVar q(s, 0, 1), next(s, 0, 1);
-    rel(s, x[i], IRT_EQ, y[i], Reify(q));
-    rel(s, e, BOT_AND, q, next);
-    e = next;
-  }
-  // Equal up to the shorter length: x <= y needs |x| <= |y|, x < y needs |x| < |y|.
-  bool endOk = strict ? x.size() < y.size() : x.size() <= y.size();
-  if (!endOk) rel(s, e, IRT_EQ, 0);
-}
-
-IntVarArgs bools_as_ints(FlatZincSpace& s, const BoolVarArgs& b) {
-  IntVarArgs x(b.size());
-  for (int i = 0; i < b.size(); ++i) {
-    x[i] = IntVar(s, 0, 1);
-    channel(s, b[i], x[i]);
-  }
-  return x;
-}
-
+/// Lexicographic order x <= y (strict: x < y); a proper prefix is smaller.
 template <bool strict, bool boolean>
-void p_lex(FlatZincSpace& s, const ConExpr& ce, Node*) {
+void p_lex(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
   arity(ce, 2);
-  if (boolean) lex(s, bools_as_ints(s, s.arg2boolvarargs(ce[0])), bools_as_ints(s, s.arg2boolvarargs(ce[1])), strict);
-  else lex(s, s.arg2intvarargs(ce[0]), s.arg2intvarargs(ce[1]), strict);
+  IntRelType r = strict ? IRT_LE : IRT_LQ;
+  if (boolean) rel(s, s.arg2boolvarargs(ce[0]), r, s.arg2boolvarargs(ce[1]), ann2ipl(ann));
+  else rel(s, s.arg2intvarargs(ce[0]), r, s.arg2intvarargs(ce[1]), ann2ipl(ann));
 }
 
 void p_knapsack(FlatZincSpace& s, const ConExpr& ce, Node* ann) {

@@ -211,6 +211,10 @@ const Case cases[] = {
      [](const V& x, const V&) { return 2 >= cnt(x, 1); }},
     {"count_lt", 4, 0, 2, 0, "constraint fzn_count_lt([x1, x2, x3], 2, x4);",
      [](const V& x, const V&) { return x[3] < cnt(sub(x, 0, 3), 2); }},
+    {"count_neq_repeated", 4, 0, 2, 0, "constraint fzn_count_neq([x1, x2, x1, x3], x2, x4);",
+     [](const V& x, const V&) { return x[3] != cnt(V{x[0], x[1], x[0], x[2]}, x[1]); }},
+    {"count_geq_var_value", 4, 0, 3, 0, "constraint fzn_count_geq([x1, x2, x3], x4, 2);",
+     [](const V& x, const V&) { return 2 >= cnt(sub(x, 0, 3), x[3]); }},
     {"global_cardinality", 5, 0, 2, 0, "constraint fzn_global_cardinality([x1, x2, x3], [0, 2], [x4, x5]);",
      [](const V& x, const V&) { return cnt(sub(x, 0, 3), 0) == x[3] && cnt(sub(x, 0, 3), 2) == x[4]; }},
     {"global_cardinality_closed", 5, 0, 2, 0,
@@ -225,6 +229,12 @@ const Case cases[] = {
     {"global_cardinality_low_up_closed", 3, 0, 2, 0,
      "constraint fzn_global_cardinality_low_up_closed([x1, x2, x3], [0, 2], [1, 0], [2, 3]);",
      [](const V& x, const V&) { return cnt(x, 1) == 0 && cnt(x, 0) >= 1 && cnt(x, 0) <= 2; }},
+    {"global_cardinality_repeated_value", 4, 0, 2, 0,
+     "constraint fzn_global_cardinality([x1, x2], [1, 0, 1], [x3, x4, x3]);",
+     [](const V& x, const V&) { return cnt(sub(x, 0, 2), 1) == x[2] && cnt(sub(x, 0, 2), 0) == x[3]; }},
+    {"global_cardinality_low_up_repeated", 3, 0, 2, 0,
+     "constraint fzn_global_cardinality_low_up_closed([x1, x2, x3], [2, 0, 2], [0, 1, 1], [2, 3, 3]);",
+     [](const V& x, const V&) { return cnt(x, 1) == 0 && cnt(x, 2) >= 1 && cnt(x, 2) <= 2 && cnt(x, 0) >= 1; }},
     {"circuit", 5, 0, 6, 0, "constraint fzn_circuit([x1, x2, x3, x4, x5]);",
      [](const V& x, const V&) { return is_circuit(x, 1); }},
     {"circuit_offset", 4, -1, 4, 0, "constraint tarvane_circuit(0, [x1, x2, x3, x4]);",
@@ -237,6 +247,14 @@ const Case cases[] = {
        }
        for (int j = 0; j < 3; ++j)
          if (x[static_cast<std::size_t>(3 + j)] < 1 || x[static_cast<std::size_t>(3 + j)] > 3) return false;
+       return true;
+     }},
+    {"inverse_involution", 3, 0, 4, 0, "constraint fzn_inverse([x1, x2, x3], [x1, x2, x3]);",
+     [](const V& x, const V&) {
+       for (int i = 0; i < 3; ++i) {
+         int j = x[static_cast<std::size_t>(i)];
+         if (j < 1 || j > 3 || x[static_cast<std::size_t>(j - 1)] != i + 1) return false;
+       }
        return true;
      }},
     {"inverse_offsets", 4, -1, 3, 0, "constraint tarvane_inverse([x1, x2], 0, [x3, x4], 2);",
@@ -262,6 +280,8 @@ const Case cases[] = {
      [](const V& x, const V&) { return lex_le(sub(x, 0, 2), sub(x, 2, 3), false); }},
     {"lex_less_int_prefix", 3, 0, 2, 0, "constraint fzn_lex_less_int([x1], [x2, x3]);",
      [](const V& x, const V&) { return lex_le(sub(x, 0, 1), sub(x, 1, 3), true); }},
+    {"lex_less_int_shared", 3, 0, 2, 0, "constraint fzn_lex_less_int([x1, x2, x3], [x2, x1, x3]);",
+     [](const V& x, const V&) { return lex_le(x, V{x[1], x[0], x[2]}, true); }},
     {"lex_bool", 0, 0, 0, 6, "constraint fzn_lex_less_bool([b1, b2], [b3, b4]);\n"
                              "constraint fzn_lex_lesseq_bool([b5], [b6]);",
      [](const V&, const V& b) { return lex_le(sub(b, 0, 2), sub(b, 2, 4), true) && b[4] <= b[5]; }},

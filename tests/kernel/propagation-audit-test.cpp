@@ -28,7 +28,11 @@
 
 #include "kernel/int/arithmetic.h"
 #include "kernel/int/bool-ops.h"
+#include "kernel/int/channel.h"
+#include "kernel/int/count.h"
 #include "kernel/int/element.h"
+#include "kernel/int/gcc.h"
+#include "kernel/int/lex.h"
 #include "kernel/int/order.h"
 #include "kernel/int/reify.h"
 #include "kernel/kernel.h"
@@ -846,6 +850,101 @@ std::vector<Row> orderRows() {
   return rows;
 }
 
+/// count, global cardinality, inverse channel and lexicographic order.
+std::vector<Row> globalRows() {
+  std::vector<Row> rows;
+  auto count3 = [](const Tuple& t, int y) {
+    return static_cast<int>(t[0] == y) + static_cast<int>(t[1] == y) + static_cast<int>(t[2] == y);
+  };
+  for (int k = 0; k < 6; ++k) {
+    IntRelType r = rels[k];
+    std::string n = relName[k];
+    // A constant value: every relation is domain consistent.
+    rows.push_back({"count(x0..x2 = 1) " + n + " z", {{-1, 2}, {-1, 2}, {-1, 2}, {-1, 4}}, 0,
+                    [=](Model& m) { count(m, m.xs({0, 1, 2}), 1, r, m.x[3]); },
+                    [=](const Tuple& t) { return holds(count3(t, 1), r, t[3]); }, Level::Domain});
+    rows.push_back({"count(x0..x2 = y) " + n + " 1", {{-1, 2}, {-1, 2}, {-1, 2}, {-1, 2}}, 0,
+                    [=](Model& m) { count(m, m.xs({0, 1, 2}), m.x[3], r, 1); },
+                    [=](const Tuple& t) { return holds(count3(t, t[3]), r, 1); }});
+    rows.push_back({"count(x0, x1, x0 = y) " + n + " x1", {{-1, 2}, {-1, 3}, {-1, 2}}, 0,
+                    [=](Model& m) { count(m, m.xs({0, 1, 0}), m.x[2], r, m.x[1]); },
+                    [=](const Tuple& t) { return holds(count3({t[0], t[1], t[0]}, t[2]), r, t[1]); }});
+  }
+  for (bool closed : {true, false})
+    for (IntPropLevel ipl : {IPL_VAL, IPL_DOM}) {
+      std::string n = std::string(closed ? "closed" : "open") + (ipl == IPL_DOM ? " (dom)" : "");
+      auto fits = [=](const Tuple& t, int c0, int c2) {
+        int k0 = 0, k2 = 0;
+        for (int i = 0; i < 4; ++i) {
+          k0 += t[static_cast<std::size_t>(i)] == 0 ? 1 : 0;
+          k2 += t[static_cast<std::size_t>(i)] == 2 ? 1 : 0;
+          if (closed && t[static_cast<std::size_t>(i)] != 0 && t[static_cast<std::size_t>(i)] != 2) return false;
+        }
+        return k0 == c0 && k2 == c2;
+      };
+      rows.push_back({"gcc " + n + " x0..x3 {0: 1..2, 2: 1..3}", {{-1, 3}, {-1, 3}, {-1, 3}, {-1, 3}}, 0,
+                      [=](Model& m) {
+                        Int::GCC::post(m, m.xs({0, 1, 2, 3}), IntSetArgs{IntSet(1, 2), IntSet(1, 3)}, IntArgs{0, 2},
+                                       closed, ipl);
+                      },
+                      [=](const Tuple& t) {
+                        for (int c0 = 1; c0 <= 2; ++c0)
+                          for (int c2 = 1; c2 <= 3; ++c2)
+                            if (fits(t, c0, c2)) return true;
+                        return false;
+                      },
+                      ipl == IPL_DOM ? Level::Domain : Level::None});
+      rows.push_back({"gcc " + n + " x0..x3 {0: y0, 2: y1}", {{-1, 3}, {-1, 3}, {-1, 3}, {-1, 3}, {0, 3}, {-1, 2}}, 0,
+                      [=](Model& m) { Int::GCC::post(m, m.xs({0, 1, 2, 3}), m.xs({4, 5}), IntArgs{0, 2}, closed, ipl); },
+                      [=](const Tuple& t) { return fits(t, t[4], t[5]); }});
+    }
+  for (IntPropLevel ipl : {IPL_VAL, IPL_BND, IPL_DOM}) {
+    std::string n = ipl == IPL_VAL ? "val" : ipl == IPL_BND ? "bnd" : "dom";
+    rows.push_back({"inverse " + n + " x0..x2, y0..y2 (offsets 1, -1)",
+                    {{-2, 2}, {-2, 2}, {-2, 2}, {0, 4}, {0, 4}, {0, 4}}, 0,
+                    [=](Model& m) { channel(m, m.xs({0, 1, 2}), 1, m.xs({3, 4, 5}), -1, ipl); },
+                    [](const Tuple& t) {
+                      for (int i = 0; i < 3; ++i)
+                        for (int j = 0; j < 3; ++j)
+                          if ((t[static_cast<std::size_t>(i)] == j - 1) != (t[static_cast<std::size_t>(3 + j)] == i + 1))
+                            return false;
+                      for (int i = 0; i < 3; ++i)
+                        if (t[static_cast<std::size_t>(i)] < -1 || t[static_cast<std::size_t>(i)] > 1) return false;
+                      return true;
+                    }});
+  }
+  for (int k = 0; k < 6; ++k) {
+    IntRelType r = rels[k];
+    std::string n = relName[k];
+    const bool order = r != IRT_EQ && r != IRT_NQ;
+    auto cmp = [=](const Tuple& x, const Tuple& y) {
+      switch (r) {
+        case IRT_EQ: return x == y;
+        case IRT_NQ: return x != y;
+        case IRT_LQ: return x <= y;
+        case IRT_LE: return x < y;
+        case IRT_GQ: return x >= y;
+        default: return x > y;
+      }
+    };
+    rows.push_back({"(x0, x1, x2) " + n + " (x3, x4, x5)", {{-1, 2}, {-1, 2}, {-1, 2}, {-1, 2}, {-1, 2}, {-1, 2}}, 0,
+                    [=](Model& m) { rel(m, m.xs({0, 1, 2}), r, m.xs({3, 4, 5})); },
+                    [=](const Tuple& t) { return cmp({t[0], t[1], t[2]}, {t[3], t[4], t[5]}); },
+                    order ? Level::Bounds : Level::None});
+    rows.push_back({"(x0, x1) " + n + " (x2)", {{-1, 2}, {-1, 2}, {-1, 2}}, 0,
+                    [=](Model& m) { rel(m, m.xs({0, 1}), r, m.xs({2})); },
+                    [=](const Tuple& t) { return cmp({t[0], t[1]}, {t[2]}); }, order ? Level::Bounds : Level::None});
+    rows.push_back({"(x0, x1) " + n + " (x1, x0)", {{-1, 2}, {-1, 2}}, 0,
+                    [=](Model& m) { rel(m, m.xs({0, 1}), r, m.xs({1, 0})); },
+                    [=](const Tuple& t) { return cmp({t[0], t[1]}, {t[1], t[0]}); }});
+    rows.push_back({"(b0, b1, b2) " + n + " (b3, b4)", {}, 5,
+                    [=](Model& m) { rel(m, m.bs({0, 1, 2}), r, m.bs({3, 4})); },
+                    [=](const Tuple& t) { return cmp({t[0], t[1], t[2]}, {t[3], t[4]}); },
+                    order ? Level::Domain : Level::None});
+  }
+  return rows;
+}
+
 /// Inputs on which a check once failed: a row name, D2 and D1.
 struct Fixture {
   std::string row;
@@ -924,11 +1023,13 @@ TEST(PropagationAudit, Element) { audit(elementRows(), 5000); }
 TEST(PropagationAudit, Arithmetic) { audit(arithmeticRows(), 6000); }
 TEST(PropagationAudit, Boolean) { audit(booleanRows(), 7000); }
 TEST(PropagationAudit, Order) { audit(orderRows(), 8000); }
+TEST(PropagationAudit, Globals) { audit(globalRows(), 8500); }
 
 std::vector<Row> allRows() {
   std::vector<Row> all;
   for (auto table :
-       {relRows, reifiedRows, linearRows, booleanLinearRows, distinctRows, elementRows, arithmeticRows, booleanRows, orderRows}) {
+       {relRows, reifiedRows, linearRows, booleanLinearRows, distinctRows, elementRows, arithmeticRows, booleanRows, orderRows,
+        globalRows}) {
     std::vector<Row> t = table();
     all.insert(all.end(), t.begin(), t.end());
   }
