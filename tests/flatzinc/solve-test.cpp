@@ -303,6 +303,34 @@ const Case cases[] = {
      [](const V& x, const V&) {
        return x[4] == 0 || x[5] == 0 || apart(x[0], x[4], x[1], 1) || apart(x[2], 1, x[3], x[5]);
      }},
+    // The knapsack, unary and nooverlap propagators on more than two items,
+    // and the knapsack with a negative weight (the sums on their own).
+    {"knapsack_three", 5, 0, 6, 0, "constraint fzn_knapsack([2, 3, 0], [1, 4, 2], [x1, x2, x3], x4, x5);",
+     [](const V& x, const V&) { return 2 * x[0] + 3 * x[1] == x[3] && x[0] + 4 * x[1] + 2 * x[2] == x[4]; }},
+    {"knapsack_negative_weight", 4, -2, 3, 0, "constraint fzn_knapsack([-1, 2], [1, 1], [x1, x2], x3, x4);",
+     [](const V& x, const V&) { return x[0] >= 0 && x[1] >= 0 && 2 * x[1] - x[0] == x[2] && x[0] + x[1] == x[3]; }},
+    {"disjunctive_three", 6, 0, 3, 0, "constraint fzn_disjunctive([x1, x2, x3], [x4, x5, x6]);",
+     [](const V& x, const V&) {
+       for (int i = 0; i < 3; ++i)
+         for (int j = i + 1; j < 3; ++j)
+           if (x[3 + i] != 0 && x[3 + j] != 0 && !apart(x[i], x[3 + i], x[j], x[3 + j])) return false;
+       return true;
+     }},
+    {"disjunctive_strict_three", 6, 0, 3, 0, "constraint fzn_disjunctive_strict([x1, x2, x3], [x4, x5, x6]);",
+     [](const V& x, const V&) {
+       for (int i = 0; i < 3; ++i)
+         for (int j = i + 1; j < 3; ++j)
+           if (!apart(x[i], x[3 + i], x[j], x[3 + j])) return false;
+       return true;
+     }},
+    {"diffn_three", 6, 0, 2, 0, "constraint fzn_diffn([x1, x2, x3], [x4, x5, x6], [2, 1, 1], [1, 2, 0]);",
+     [](const V& x, const V&) {
+       const int w[3] = {2, 1, 1}, h[3] = {1, 2, 0};
+       for (int i = 0; i < 3; ++i)
+         for (int j = i + 1; j < 3; ++j)
+           if (!apart(x[i], w[i], x[j], w[j]) && !apart(x[3 + i], h[i], x[3 + j], h[j])) return false;
+       return true;
+     }},
 };
 
 TEST(FlatZincSolve, BuiltinsAndGlobalsAgainstBruteForce) {

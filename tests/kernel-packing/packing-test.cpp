@@ -1,0 +1,155 @@
+// What the knapsack and nooverlap propagators decide before any search, on
+// instances where each sum or each pair alone decides less: the knapsack's
+// joint reasoning excludes items, takes items, bounds the profit by the
+// capacity and fails where only both sums together show it; nooverlap
+// pushes rectangles apart, fails overloaded areas and (not strictly) forces
+// a size to 0. The harness tests (test-int) check soundness and the exact
+// solution sets.
+#include <gtest/gtest.h>
+
+#include "kernel/int/knapsack.h"
+#include "kernel/int/nooverlap.h"
+#include "kernel/kernel.h"
+
+using namespace Tarvane;
+
+namespace {
+
+class Model : public Space {
+public:
+  IntVarArray x;
+  Model() = default;
+  Model(Model& s) : Space(s) { x.update(*this, s.x); }
+  Space* copy() override { return new Model(*this); }
+  IntVar var(int lo, int hi) {
+    IntVar v(*this, lo, hi);
+    all << v;
+    return v;
+  }
+  IntVarArgs vars(int n, int lo, int hi) {
+    IntVarArgs a(n);
+    for (int i = 0; i < n; ++i) a[i] = var(lo, hi);
+    return a;
+  }
+  IntVarArgs consts(const IntArgs& c) {
+    IntVarArgs a(c.size());
+    for (int i = 0; i < c.size(); ++i) a[i] = var(c[i], c[i]);
+    return a;
+  }
+  IntVarArgs all;
+};
+
+struct Bounds {
+  int lo, hi;
+};
+
+struct KnapsackCase {
+  const char* what;
+  IntArgs w, p;
+  int xmax;  // counts in 0 .. xmax
+  Bounds W, P;
+  bool fails;
+  std::vector<Bounds> x;  // expected count bounds, then W and P
+};
+
+TEST(Knapsack, JointReasoningAtTheRoot) {
+  const KnapsackCase cases[] = {
+      // Taking item 0 leaves room 4 for items 1 and 2, which then bring at
+      // most 5 + 5/3 < 8 more profit: item 0 goes, items 1 and 2 are taken.
+      {"exclude and take", IntArgs({2, 3, 3}), IntArgs({2, 5, 5}), 1, {0, 6}, {10, 100}, false,
+       {{0, 0}, {1, 1}, {1, 1}, {6, 6}, {10, 10}}},
+      // Capacity 5 holds one item and two thirds of another: profit 6 < 8.
+      {"fails jointly", IntArgs({3, 3, 3}), IntArgs({4, 4, 4}), 1, {0, 5}, {8, 100}, true, {}},
+      // Capacity 4 is best filled with two of item 0: profit at most 6.
+      {"profit bound", IntArgs({2, 2}), IntArgs({3, 1}), 3, {0, 4}, {0, 100}, false,
+       {{0, 2}, {0, 2}, {0, 4}, {0, 6}}},
+      // Weight at least 7 within profit 4: at least one item 1 (weight 5 for
+      // profit 1); at most 4 of item 0 and 4 of item 1.
+      {"weight from profit", IntArgs({1, 5}), IntArgs({1, 1}), 9, {7, 100}, {0, 4}, false,
+       {{0, 3}, {1, 4}, {7, 20}, {1, 4}}},
+  };
+  for (const KnapsackCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* m = new Model;
+    IntVarArgs x = m->vars(c.w.size(), 0, c.xmax);
+    IntVar W = m->var(c.W.lo, c.W.hi), P = m->var(c.P.lo, c.P.hi);
+    knapsack(*m, c.w, c.p, x, W, P);
+    const SpaceStatus st = m->status();
+    EXPECT_EQ(st == SS_FAILED, c.fails);
+    if (!c.fails) {
+      IntVarArgs all = x;
+      all << W << P;
+      ASSERT_EQ(static_cast<std::size_t>(all.size()), c.x.size());
+      for (int i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].min(), c.x[static_cast<std::size_t>(i)].lo) << "variable " << i;
+        EXPECT_EQ(all[i].max(), c.x[static_cast<std::size_t>(i)].hi) << "variable " << i;
+      }
+    }
+    delete m;
+  }
+}
+
+TEST(Knapsack, ArgumentErrors) {
+  Model m;
+  IntVarArgs x = m.vars(2, 0, 3);
+  IntVar W = m.var(0, 9), P = m.var(0, 9);
+  EXPECT_THROW(knapsack(m, IntArgs({1}), IntArgs({1, 1}), x, W, P), Int::ArgumentSizeMismatch);
+  EXPECT_THROW(knapsack(m, IntArgs({1, -1}), IntArgs({1, 1}), x, W, P), Int::OutOfLimits);
+  EXPECT_THROW(knapsack(m, IntArgs({1, 1}), IntArgs({-2, 1}), x, W, P), Int::OutOfLimits);
+}
+
+struct Rect {
+  Bounds x, w, y, h;
+};
+
+struct NoOverlapCase {
+  const char* what;
+  bool strict;
+  std::vector<Rect> r;
+  bool fails;
+  int var;  // position in x, w, y, h order of the variable checked
+  Bounds expect;
+};
+
+TEST(NoOverlap, DecisionsAtTheRoot) {
+  const Bounds sq{2, 2};
+  const NoOverlapCase cases[] = {
+      // Same row: the second square starts after the first.
+      {"pushed apart", true, {{{0, 0}, sq, {0, 0}, sq}, {{0, 3}, sq, {0, 1}, sq}}, false, 4, {2, 3}},
+      // Five 2 x 2 squares inside 4 x 4: every pair can separate, the area
+      // cannot hold them.
+      {"overloaded area", true,
+       {{{0, 2}, sq, {0, 2}, sq},
+        {{0, 2}, sq, {0, 2}, sq},
+        {{0, 2}, sq, {0, 2}, sq},
+        {{0, 2}, sq, {0, 2}, sq},
+        {{0, 2}, sq, {0, 2}, sq}},
+       true, 0, {}},
+      // A bar inside a square: not strictly its width becomes 0; strictly
+      // there is no way out.
+      {"width forced to 0", false, {{{0, 0}, sq, {0, 0}, sq}, {{1, 1}, {0, 1}, {1, 1}, {1, 1}}}, false, 5, {0, 0}},
+      {"strict segment inside", true, {{{0, 0}, sq, {0, 0}, sq}, {{1, 1}, {0, 1}, {1, 1}, {1, 1}}}, true, 0, {}},
+  };
+  for (const NoOverlapCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* m = new Model;
+    IntVarArgs x, w, y, h;
+    for (const Rect& r : c.r) {
+      x << m->var(r.x.lo, r.x.hi);
+      w << m->var(r.w.lo, r.w.hi);
+      y << m->var(r.y.lo, r.y.hi);
+      h << m->var(r.h.lo, r.h.hi);
+    }
+    nooverlap(*m, x, w, y, h, c.strict);
+    const SpaceStatus st = m->status();
+    EXPECT_EQ(st == SS_FAILED, c.fails);
+    if (!c.fails) {
+      IntVar v = m->all[c.var];
+      EXPECT_EQ(v.min(), c.expect.lo);
+      EXPECT_EQ(v.max(), c.expect.hi);
+    }
+    delete m;
+  }
+}
+
+}  // namespace
