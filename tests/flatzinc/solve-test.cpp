@@ -95,6 +95,18 @@ bool lex_le(V a, V b, bool strict) {
 
 V sub(const V& x, int from, int to) { return V(x.begin() + from, x.begin() + to); }
 
+/// Whether x^y = z (below 0: 1 div x^|y|, undefined for x = 0), without
+/// overflow for any int arguments.
+bool is_power(long long x, long long y, long long z) {
+  if (y < 0) return x != 0 && z == (x == 1 ? 1 : x == -1 ? (y % 2 == 0 ? 1 : -1) : 0);
+  long long p = 1;
+  for (long long i = 0; i < y; ++i) {
+    p *= x;
+    if (p > 1000000 || p < -1000000) return false;
+  }
+  return p == z;
+}
+
 bool apart(int x1, int w1, int x2, int w2) { return x1 + w1 <= x2 || x2 + w2 <= x1; }
 
 const Case cases[] = {
@@ -146,6 +158,12 @@ const Case cases[] = {
        // |x| >= 2 overflows: 2^40 and more lie beyond every integer variable.
        return std::abs(x[0]) <= 1 && x[1] == std::abs(x[0]) && std::abs(x[2]) <= 1 && x[3] == x[2];
      }},
+    // A variable exponent: every exponent kind, then exponents far beyond
+    // 31 and below -2 that act by their parity.
+    {"int_pow_variable", 3, -3, 9, 0, "constraint int_pow(x1, x2, x3);",
+     [](const V& x, const V&) { return is_power(x[0], x[1], x[2]); }},
+    {"int_pow_variable_wide", 3, -40, 40, 0, "constraint int_pow(x1, x2, x3);",
+     [](const V& x, const V&) { return is_power(x[0], x[1], x[2]); }},
     // Element, minimum, maximum, membership.
     {"array_int_element", 2, 0, 4, 0, "constraint array_int_element(x1, [3, 1, 2], x2);",
      [](const V& x, const V&) { return x[0] >= 1 && x[0] <= 3 && V{3, 1, 2}[static_cast<std::size_t>(x[0] - 1)] == x[1]; }},
