@@ -21,9 +21,18 @@ using Big = __int128;
 struct Units {
   std::vector<long long> cnt, val, cost;
   std::vector<int> order;  // by value per cost, best first; free units first
+  // By position in order: where each item stands, and the cost and value of
+  // all units before a position (units of value 0 count as nothing, as the
+  // greedy filling never takes them).
+  std::vector<int> pos;
+  std::vector<Big> before_cost, before_val;
+
+  Big cost_of(int j) const { return val[j] == 0 ? 0 : static_cast<Big>(cnt[j]) * cost[j]; }
+  Big val_of(int j) const { return val[j] == 0 ? 0 : static_cast<Big>(cnt[j]) * val[j]; }
 
   void sort() {
-    order.resize(cnt.size());
+    const int m = static_cast<int>(cnt.size());
+    order.resize(static_cast<std::size_t>(m));
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](int a, int b) {
       const bool fa = cost[a] == 0, fb = cost[b] == 0;
@@ -31,27 +40,40 @@ struct Units {
       if (fa) return false;
       return static_cast<Big>(val[a]) * cost[b] > static_cast<Big>(val[b]) * cost[a];
     });
+    pos.resize(static_cast<std::size_t>(m));
+    before_cost.assign(static_cast<std::size_t>(m) + 1, 0);
+    before_val.assign(static_cast<std::size_t>(m) + 1, 0);
+    for (int t = 0; t < m; ++t) {
+      const int j = order[static_cast<std::size_t>(t)];
+      pos[static_cast<std::size_t>(j)] = t;
+      before_cost[static_cast<std::size_t>(t) + 1] = before_cost[static_cast<std::size_t>(t)] + cost_of(j);
+      before_val[static_cast<std::size_t>(t) + 1] = before_val[static_cast<std::size_t>(t)] + val_of(j);
+    }
   }
 
-  /// Floor of the largest value of units (item skip left out) whose cost
-  /// stays within cap >= 0: the fractional knapsack, filled greedily.
+  /// Floor of the largest value of units (item skip left out, -1 for none)
+  /// whose cost stays within cap >= 0: the fractional knapsack, filled
+  /// greedily. The greedy filling takes whole items up to the last position
+  /// whose preceding cost fits (found by binary search on the prefix sums)
+  /// and a fraction of the item there.
   Big relaxed(Big cap, int skip) const {
-    Big total = 0;
-    for (int j : order) {
-      if (j == skip || cnt[j] == 0 || val[j] == 0) continue;
-      if (cost[j] == 0) {
-        total += static_cast<Big>(val[j]) * cnt[j];
-        continue;
-      }
-      const Big fit = cap / cost[j];
-      const Big t = fit < cnt[j] ? fit : static_cast<Big>(cnt[j]);
-      total += t * val[j];
-      cap -= t * cost[j];
-      if (t < cnt[j]) {
-        // Only this item is split; every later one gets nothing.
-        total += static_cast<Big>(val[j]) * cap / cost[j];
-        break;
-      }
+    const int m = static_cast<int>(order.size());
+    const int ps = skip >= 0 ? pos[static_cast<std::size_t>(skip)] : m;
+    const Big skipCost = skip >= 0 ? cost_of(skip) : 0, skipVal = skip >= 0 ? val_of(skip) : 0;
+    auto costTo = [&](int t) { return before_cost[static_cast<std::size_t>(t)] - (ps < t ? skipCost : 0); };
+    auto valTo = [&](int t) { return before_val[static_cast<std::size_t>(t)] - (ps < t ? skipVal : 0); };
+    int lo = 0, hi = m;
+    while (lo < hi) {
+      const int mid = lo + (hi - lo + 1) / 2;
+      if (costTo(mid) <= cap) lo = mid;
+      else hi = mid - 1;
+    }
+    Big total = valTo(lo);
+    if (lo < m) {
+      // The item at lo does not fit whole, so it has units of positive cost
+      // and value (and is not the skipped one, which costs nothing here).
+      const int j = order[static_cast<std::size_t>(lo)];
+      total += static_cast<Big>(val[j]) * (cap - costTo(lo)) / cost[j];
     }
     return total;
   }
