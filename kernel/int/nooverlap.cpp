@@ -3,6 +3,7 @@
 #include "kernel/int/nooverlap.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "kernel/exception.h"
@@ -110,6 +111,79 @@ bool NoOverlap::pairs(Space& home, bool& changed) {
   return true;
 }
 
+namespace {
+
+/// Bounds of one rectangle in both dimensions: origin lo .. hi, smallest
+/// size s.
+struct Box {
+  long long lo[2], hi[2], s[2];
+  /// Whether it surely covers a part of the plane (its compulsory part
+  /// [hi, lo + s) in both dimensions), given positive smallest sizes.
+  bool compulsory() const { return s[0] > 0 && s[1] > 0 && hi[0] < lo[0] + s[0] && hi[1] < lo[1] + s[1]; }
+};
+
+/// Origins of rectangle a (at its smallest size) that overlap the
+/// compulsory part of b: from[d] .. to[d] in each dimension.
+struct Forbidden {
+  long long from[2], to[2];
+};
+
+/// Whether the forbidden regions in f that contain position p in dimension
+/// d cover every origin lo .. hi in the other dimension; if so, step is the
+/// nearest position past all of them in the direction of the sweep (up:
+/// beyond the smallest end, down: before the largest start).
+bool covered(const std::vector<Forbidden>& f, int d, long long p, long long lo, long long hi, bool up,
+             long long& step) {
+  const int e = 1 - d;
+  std::vector<std::pair<long long, long long>> spans;
+  step = up ? std::numeric_limits<long long>::max() : std::numeric_limits<long long>::min();
+  for (const Forbidden& r : f)
+    if (r.from[d] <= p && p <= r.to[d]) {
+      spans.push_back({r.from[e], r.to[e]});
+      step = up ? std::min(step, r.to[d] + 1) : std::max(step, r.from[d] - 1);
+    }
+  std::sort(spans.begin(), spans.end());
+  long long next = lo;  // the first origin not yet covered
+  for (const auto& [a, b] : spans) {
+    if (a > next) return false;
+    next = std::max(next, b + 1);
+    if (next > hi) return true;
+  }
+  return next > hi;
+}
+
+}  // namespace
+
+bool NoOverlap::sweep(Space& home, bool& changed) {
+  const int n = x_.size();
+  std::vector<Box> b(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i)
+    b[static_cast<std::size_t>(i)] = {{x_[i].min(), y_[i].min()}, {x_[i].max(), y_[i].max()}, {w_[i].min(), h_[i].min()}};
+  std::vector<Forbidden> f;
+  for (int i = 0; i < n; ++i) {
+    const Box& a = b[static_cast<std::size_t>(i)];
+    if (a.s[0] <= 0 || a.s[1] <= 0) continue;
+    f.clear();
+    for (int j = 0; j < n; ++j) {
+      const Box& c = b[static_cast<std::size_t>(j)];
+      if (j == i || !c.compulsory()) continue;
+      f.push_back({{c.hi[0] - a.s[0] + 1, c.hi[1] - a.s[1] + 1}, {c.lo[0] + c.s[0] - 1, c.lo[1] + c.s[1] - 1}});
+    }
+    if (f.empty()) continue;
+    for (int d = 0; d < 2; ++d) {
+      IntView v = d == 0 ? x_[i] : y_[i];
+      const long long lo = a.lo[1 - d], hi = a.hi[1 - d];
+      long long p = v.min(), step;
+      while (p <= v.max() && covered(f, d, p, lo, hi, true, step)) p = step;
+      if (!tell(v.gq(home, p), changed)) return false;
+      p = v.max();
+      while (p >= v.min() && covered(f, d, p, lo, hi, false, step)) p = step;
+      if (!tell(v.lq(home, p), changed)) return false;
+    }
+  }
+  return true;
+}
+
 bool NoOverlap::energy() const {
   std::vector<Region> r;
   for (int i = 0; i < x_.size(); ++i)
@@ -145,6 +219,7 @@ ExecStatus NoOverlap::propagate(Space& home, const ModEventDelta&) {
   for (bool changed = true; changed;) {
     changed = false;
     if (!pairs(home, changed)) return ES_FAILED;
+    if (!changed && !sweep(home, changed)) return ES_FAILED;
   }
   if (!energy()) return ES_FAILED;
   if (x_.assigned() && w_.assigned() && y_.assigned() && h_.assigned()) return home.ES_SUBSUMED(*this);

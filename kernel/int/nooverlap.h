@@ -10,6 +10,9 @@
 // - pairwise: a separation is possible while the bounds allow it (and, not
 //   strictly, a size of 0 while 0 is in its domain); a pair with none fails,
 //   a pair with one left enforces it on the bounds;
+// - sweep: an origin moves past the positions where the compulsory parts
+//   of the other rectangles (the area each covers wherever it lies) leave
+//   it no room in the other dimension, several parts together included;
 // - energy: the rectangles of positive smallest width and height that can
 //   only lie inside a box must fit their smallest areas into it; the boxes
 //   tried are the region each rectangle can reach, the region of all of
@@ -45,6 +48,10 @@ public:
 private:
   /// One pass over all pairs; false on failure.
   bool pairs(Space& home, bool& changed);
+  /// Sweeps every rectangle's origin, in each dimension from both ends,
+  /// past the positions where the compulsory parts of the others leave no
+  /// room in the other dimension; false on failure.
+  bool sweep(Space& home, bool& changed);
   /// The energy check; false when some box is overloaded.
   bool energy() const;
   PropCond sizeCond() const noexcept { return strict_ ? PC_INT_BND : PC_INT_DOM; }

@@ -2,7 +2,8 @@
 // instances where each sum or each pair alone decides less: the knapsack's
 // joint reasoning excludes items, takes items, bounds the profit by the
 // capacity and fails where only both sums together show it; nooverlap
-// pushes rectangles apart, fails overloaded areas and (not strictly) forces
+// pushes rectangles apart, alone and past several compulsory parts
+// together, fails overloaded areas and (not strictly) forces
 // a size to 0. The harness tests (test-int) check soundness and the exact
 // solution sets.
 #include <gtest/gtest.h>
@@ -116,6 +117,10 @@ TEST(NoOverlap, DecisionsAtTheRoot) {
   const NoOverlapCase cases[] = {
       // Same row: the second square starts after the first.
       {"pushed apart", true, {{{0, 0}, sq, {0, 0}, sq}, {{0, 3}, sq, {0, 1}, sq}}, false, 4, {2, 3}},
+      // Two fixed squares stacked at x = 0 leave a third no y at x < 2,
+      // while each one alone leaves it room.
+      {"swept past two parts", true, {{{0, 5}, sq, {0, 2}, sq}, {{0, 0}, sq, {0, 0}, sq}, {{0, 0}, sq, {2, 2}, sq}},
+       false, 0, {2, 5}},
       // Five 2 x 2 squares inside 4 x 4: every pair can separate, the area
       // cannot hold them.
       {"overloaded area", true,
