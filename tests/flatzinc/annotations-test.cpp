@@ -115,6 +115,16 @@ TEST(FlatZincAnnotations, RestartsKeepSolutionsAndOptima) {
   }
 }
 
+TEST(FlatZincAnnotations, RestartsOnSeveralThreadsAreIgnoredWithAWarning) {
+  Tarvane::FlatZinc::SolveOptions par;
+  par.all = true;
+  par.threads = 2;
+  FznTest::Run r = solve(with_annotation(FznModels::queens(6), "restart_luby(2)"), par);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.err, "FILE: warning: restarts are not supported with several threads, searching without them\n");
+  EXPECT_EQ(lines(r.out), lines(solve(FznModels::queens(6), par).out));
+}
+
 TEST(FlatZincAnnotations, BadRestartArgumentsAreErrors) {
   const std::pair<const char*, const char*> cases[] = {
       {"restart_luby(0)", "restart_luby needs a positive integer scale"},
