@@ -21,6 +21,7 @@ namespace Tarvane {
 /// x_i >= 0, W = sum w_i x_i, P = sum p_i x_i. Throws
 /// Int::ArgumentSizeMismatch when w, p and x differ in length and
 /// Int::OutOfLimits for a negative weight or profit.
+/// The propagation level is not used (there is one strength).
 void knapsack(Home home, const IntArgs& w, const IntArgs& p, const IntVarArgs& x, IntVar W, IntVar P,
               IntPropLevel ipl = IPL_DEF);
 

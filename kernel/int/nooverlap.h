@@ -27,6 +27,7 @@ namespace Tarvane {
 
 /// Rectangles (x_i, y_i, w_i, h_i) do not overlap (see above). Throws
 /// Int::ArgumentSizeMismatch when the arrays differ in length.
+/// The propagation level is not used (there is one strength).
 void nooverlap(Home home, const IntVarArgs& x, const IntVarArgs& w, const IntVarArgs& y, const IntVarArgs& h,
                bool strict = true, IntPropLevel ipl = IPL_DEF);
 
