@@ -6,6 +6,9 @@
 // together, fails overloaded areas and (not strictly) forces
 // a size to 0. The harness tests (test-int) check soundness and the exact
 // solution sets.
+#include <random>
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "kernel/int/knapsack.h"
@@ -87,6 +90,53 @@ TEST(Knapsack, JointReasoningAtTheRoot) {
       }
     }
     delete m;
+  }
+}
+
+TEST(Knapsack, WideCountsAgainstBruteForce) {
+  // Counts over more than 64 values take the bisection path: on random
+  // instances no solution may be lost at the root, and search must find
+  // exactly the brute-force solutions.
+  std::mt19937 rng(5);
+  for (int round = 0; round < 40; ++round) {
+    const IntArgs w({1 + static_cast<int>(rng() % 9), 1 + static_cast<int>(rng() % 9), static_cast<int>(rng() % 5)});
+    const IntArgs p({static_cast<int>(rng() % 9), 1 + static_cast<int>(rng() % 9), 1 + static_cast<int>(rng() % 9)});
+    const int top[3] = {100 + static_cast<int>(rng() % 60), 70 + static_cast<int>(rng() % 60), 3};
+    // Windows of W and P around the sums of a random assignment, so that
+    // there is always a solution.
+    int pick[3];
+    for (int i = 0; i < 3; ++i) pick[i] = static_cast<int>(rng() % static_cast<unsigned>(top[i] + 1));
+    const int sw = w[0] * pick[0] + w[1] * pick[1] + w[2] * pick[2];
+    const int sp = p[0] * pick[0] + p[1] * pick[1] + p[2] * pick[2];
+    const int wlo = sw - static_cast<int>(rng() % 20), plo = sp - static_cast<int>(rng() % 20);
+    const Bounds W{wlo, wlo + 20}, P{plo, plo + 20};
+    SCOPED_TRACE(round);
+    std::set<std::vector<int>> expected;
+    for (int a = 0; a <= top[0]; ++a)
+      for (int b = 0; b <= top[1]; ++b)
+        for (int c = 0; c <= top[2]; ++c) {
+          const int sw = w[0] * a + w[1] * b + w[2] * c, sp = p[0] * a + p[1] * b + p[2] * c;
+          if (sw >= W.lo && sw <= W.hi && sp >= P.lo && sp <= P.hi) expected.insert({a, b, c});
+        }
+    auto* m = new Model;
+    IntVarArgs x;
+    for (int i = 0; i < 3; ++i) x << m->var(0, top[i]);
+    IntVar wv = m->var(W.lo, W.hi), pv = m->var(P.lo, P.hi);
+    knapsack(*m, w, p, x, wv, pv);
+    m->x = IntVarArray(*m, x);
+    ASSERT_FALSE(expected.empty());
+    ASSERT_NE(m->status(), SS_FAILED);
+    for (const std::vector<int>& sol : expected)
+      for (int i = 0; i < 3; ++i) ASSERT_TRUE(m->x[i].in(sol[static_cast<std::size_t>(i)]));
+    branch(*m, x, INT_VAR_NONE(), INT_VAL_MIN());
+    DFS<Model> e(m);
+    delete m;
+    std::set<std::vector<int>> found;
+    while (Model* sol = e.next()) {
+      found.insert({sol->x[0].val(), sol->x[1].val(), sol->x[2].val()});
+      delete sol;
+    }
+    EXPECT_EQ(found, expected);
   }
 }
 
