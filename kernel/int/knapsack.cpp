@@ -188,11 +188,12 @@ ExecStatus Knapsack::propagate(Space& home, const ModEventDelta&) {
     byProfit.val[i] = byWeight.cost[i] = p_[i];
     byProfit.cost[i] = byWeight.val[i] = w_[i];
   }
+  std::vector<long long> low(static_cast<std::size_t>(n));
   for (bool changed = true; changed;) {
     changed = false;
     Big w0 = 0, w1 = 0, p0 = 0, p1 = 0;
     for (int i = 0; i < n; ++i) {
-      const long long lo = x_[i].min(), hi = x_[i].max();
+      const long long lo = low[static_cast<std::size_t>(i)] = x_[i].min(), hi = x_[i].max();
       w0 += static_cast<Big>(w_[i]) * lo;
       w1 += static_cast<Big>(w_[i]) * hi;
       p0 += static_cast<Big>(p_[i]) * lo;
@@ -217,7 +218,9 @@ ExecStatus Knapsack::propagate(Space& home, const ModEventDelta&) {
       if (x_[i].assigned()) continue;
       long long a = 0, b = byProfit.cnt[i];
       if (!byProfit.narrow(i, roomW, needP, a, b) || !byWeight.narrow(i, roomP, needW, a, b)) return ES_FAILED;
-      const long long lo = x_[i].min();
+      // Counts are relative to the lower bound when the pass began (a
+      // variable that occurs twice may have moved since).
+      const long long lo = low[static_cast<std::size_t>(i)];
       if (!tell(x_[i].gq(home, lo + a), changed) || !tell(x_[i].lq(home, lo + b), changed)) return ES_FAILED;
     }
   }

@@ -140,6 +140,38 @@ TEST(Knapsack, WideCountsAgainstBruteForce) {
   }
 }
 
+TEST(Knapsack, RepeatedVariablesAgainstBruteForce) {
+  // x = [a, a, b]: a counts twice; tells through one occurrence move the
+  // other, which the counts of a pass must not confuse.
+  std::mt19937 rng(11);
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    const IntArgs w({static_cast<int>(rng() % 5), static_cast<int>(rng() % 5), 1 + static_cast<int>(rng() % 5)});
+    const IntArgs p({static_cast<int>(rng() % 5), 1 + static_cast<int>(rng() % 5), static_cast<int>(rng() % 5)});
+    const int wlo = static_cast<int>(rng() % 15), plo = static_cast<int>(rng() % 15);
+    const Bounds Wb{wlo, wlo + static_cast<int>(rng() % 8)}, Pb{plo, plo + static_cast<int>(rng() % 8)};
+    std::set<std::vector<int>> expected;
+    for (int a = -1; a <= 6; ++a)
+      for (int b = -1; b <= 6; ++b) {
+        const int sw = (w[0] + w[1]) * a + w[2] * b, sp = (p[0] + p[1]) * a + p[2] * b;
+        if (a >= 0 && b >= 0 && sw >= Wb.lo && sw <= Wb.hi && sp >= Pb.lo && sp <= Pb.hi) expected.insert({a, b});
+      }
+    auto* m = new Model;
+    IntVar a = m->var(-1, 6), b = m->var(-1, 6);
+    knapsack(*m, w, p, IntVarArgs{a, a, b}, m->var(Wb.lo, Wb.hi), m->var(Pb.lo, Pb.hi));
+    m->x = IntVarArray(*m, IntVarArgs{a, b});
+    branch(*m, IntVarArgs{a, b}, INT_VAR_NONE(), INT_VAL_MIN());
+    DFS<Model> e(m);
+    delete m;
+    std::set<std::vector<int>> found;
+    while (Model* sol = e.next()) {
+      found.insert({sol->x[0].val(), sol->x[1].val()});
+      delete sol;
+    }
+    EXPECT_EQ(found, expected);
+  }
+}
+
 TEST(Knapsack, ArgumentErrors) {
   Model m;
   IntVarArgs x = m.vars(2, 0, 3);
