@@ -239,4 +239,48 @@ TEST(NoOverlap, DecisionsAtTheRoot) {
   }
 }
 
+TEST(NoOverlap, RepeatedVariablesAgainstBruteForce) {
+  // Rectangles sharing coordinate and size variables: x = [a, a, b],
+  // y = [c, d, c], widths [e, 1, e], heights [2, e, 1].
+  for (bool strict : {true, false}) {
+    SCOPED_TRACE(strict);
+    auto apart = [&](long long x1, long long w1, long long y1, long long h1, long long x2, long long w2, long long y2,
+                     long long h2) {
+      if (!strict && (w1 == 0 || h1 == 0 || w2 == 0 || h2 == 0)) return true;
+      return x1 + w1 <= x2 || x2 + w2 <= x1 || y1 + h1 <= y2 || y2 + h2 <= y1;
+    };
+    std::set<std::vector<int>> expected;
+    for (int a = 0; a <= 3; ++a)
+      for (int b = 0; b <= 3; ++b)
+        for (int c = 0; c <= 3; ++c)
+          for (int d = 0; d <= 3; ++d)
+            for (int e = 0; e <= 2; ++e) {
+              const long long r[3][4] = {{a, e, c, 2}, {a, 1, d, e}, {b, e, c, 1}};
+              bool ok = true;
+              for (int i = 0; i < 3; ++i)
+                for (int j = i + 1; j < 3; ++j)
+                  ok = ok && apart(r[i][0], r[i][1], r[i][2], r[i][3], r[j][0], r[j][1], r[j][2], r[j][3]);
+              if (ok) expected.insert({a, b, c, d, e});
+            }
+    auto* m = new Model;
+    IntVarArgs v = m->vars(4, 0, 3);
+    v << m->var(0, 2);
+    IntVar one = m->var(1, 1), two = m->var(2, 2);
+    nooverlap(*m, IntVarArgs{v[0], v[0], v[1]}, IntVarArgs{v[4], one, v[4]}, IntVarArgs{v[2], v[3], v[2]},
+              IntVarArgs{two, v[4], one}, strict);
+    m->x = IntVarArray(*m, v);
+    branch(*m, v, INT_VAR_NONE(), INT_VAL_MIN());
+    DFS<Model> e(m);
+    delete m;
+    std::set<std::vector<int>> found;
+    while (Model* sol = e.next()) {
+      std::vector<int> t;
+      for (int i = 0; i < 5; ++i) t.push_back(sol->x[i].val());
+      found.insert(t);
+      delete sol;
+    }
+    EXPECT_EQ(found, expected);
+  }
+}
+
 }  // namespace
