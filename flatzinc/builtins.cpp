@@ -144,12 +144,7 @@ void p_int_max(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
 /// z = x^y for a constant exponent y. Positive: repeated products (beyond
 /// 31 only |x| <= 1 stays within the limits); negative: 1 div x^|y|, which is
 /// 1 for x = 1, (-1)^|y| for x = -1, 0 for any other x, and undefined for 0.
-void p_int_pow(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
-  arity(ce, 3);
-  int e;
-  if (!s.isIntValue(ce[1], e)) throw Error("Registry", "int_pow needs a constant exponent");
-  IntVar x = s.arg2IntVar(ce[0]), z = s.arg2IntVar(ce[2]);
-  IntPropLevel ipl = ann2ipl(ann);
+void pow_const(FlatZincSpace& s, IntVar x, int e, IntVar z, IntPropLevel ipl) {
   if (e == 0) {
     rel(s, z, IRT_EQ, 1);
     return;
@@ -176,6 +171,59 @@ void p_int_pow(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
     p = q;
   }
   rel(s, p, IRT_EQ, z, ipl);
+}
+
+/// z = x^y for a variable exponent. Every exponent outside -2 .. 31 acts
+/// like one inside by sign and parity (below 0: 1 div x^|y| depends on the
+/// parity only; from 32 on only |x| <= 1 is left), so there are at most 36
+/// kinds of exponent: for each kind y can take, a Boolean b_k holds when y
+/// is of that kind, and b_k -> (x = x_k and z = z_k) with z_k = x_k^k
+/// posted on copies x_k, z_k (which x_k = 1, z_k = 1 satisfies when b_k is
+/// false). Exactly one b_k holds.
+void pow_var(FlatZincSpace& s, IntVar x, IntVar y, IntVar z, IntPropLevel ipl) {
+  BoolVarArgs kinds;
+  auto alternative = [&](BoolVar b, int k) {
+    IntVar xk(s, std::min(x.min(), 1), std::max(x.max(), 1)), zk(s, Int::Limits::min, Int::Limits::max);
+    pow_const(s, xk, k, zk, ipl);
+    rel(s, x, IRT_EQ, xk, Reify(b, RM_IMP));
+    rel(s, z, IRT_EQ, zk, Reify(b, RM_IMP));
+    kinds << b;
+  };
+  for (int k = 0; k <= 31; ++k)
+    if (y.in(k)) {
+      BoolVar b(s, 0, 1);
+      rel(s, y, IRT_EQ, k, Reify(b));
+      alternative(b, k);
+    }
+  if (y.min() < 0 || y.max() > 31) {
+    // y = 2h + r with r in 0..1 gives the parity, for negative y too.
+    IntVar h(s, Int::Limits::min, Int::Limits::max), r(s, 0, 1);
+    linear(s, IntArgs{1, -2, -1}, IntVarArgs{y, h, r}, IRT_EQ, 0);
+    BoolVar odd(s, 0, 1);
+    rel(s, r, IRT_EQ, 1, Reify(odd));
+    BoolVar even(s, 0, 1);
+    rel(s, odd, IRT_NQ, even);
+    for (bool negative : {true, false}) {
+      if (negative ? y.min() >= 0 : y.max() <= 31) continue;
+      BoolVar side(s, 0, 1);
+      if (negative) rel(s, y, IRT_LE, 0, Reify(side));
+      else rel(s, y, IRT_GQ, 32, Reify(side));
+      for (bool isOdd : {false, true}) {
+        BoolVar b(s, 0, 1);
+        rel(s, side, BOT_AND, isOdd ? odd : even, b);
+        alternative(b, negative ? (isOdd ? -1 : -2) : (isOdd ? 33 : 32));
+      }
+    }
+  }
+  linear(s, kinds, IRT_EQ, 1);
+}
+
+void p_int_pow(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
+  arity(ce, 3);
+  IntVar x = s.arg2IntVar(ce[0]), z = s.arg2IntVar(ce[2]);
+  int e;
+  if (s.isIntValue(ce[1], e)) pow_const(s, x, e, z, ann2ipl(ann));
+  else pow_var(s, x, s.arg2IntVar(ce[1]), z, ann2ipl(ann));
 }
 
 void p_array_int_element(FlatZincSpace& s, const ConExpr& ce, Node* ann) {

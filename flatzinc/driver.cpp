@@ -75,7 +75,12 @@ int solve_file(const std::string& file, const SolveOptions& o, std::ostream& out
     so.stop = stop.get();
   }
   std::unique_ptr<Search::Engine> engine;
-  if (o.threads > 1)
+  const bool restarts = root->restarts().has_value();
+  if (restarts && o.threads > 1)
+    err << file << ": warning: restarts are not supported with several threads, searching without them" << std::endl;
+  if (restarts && o.threads <= 1)
+    engine.reset(Search::restartengine(root.get(), so, *root->restarts(), optimise));
+  else if (o.threads > 1)
     engine.reset(optimise ? Search::Par::babengine(root.get(), so) : Search::Par::dfsengine(root.get(), so));
   else
     engine.reset(optimise ? Search::babengine(root.get(), so) : Search::dfsengine(root.get(), so));
@@ -91,7 +96,9 @@ int solve_file(const std::string& file, const SolveOptions& o, std::ostream& out
     if (!o.statistics) return;
     Search::Statistics st = engine->statistics();
     out << "%%%mzn-stat: nodes=" << st.node << "\n%%%mzn-stat: failures=" << st.fail
-        << "\n%%%mzn-stat: peakDepth=" << st.depth << "\n%%%mzn-stat: propagations=" << st.propagate
+        << "\n%%%mzn-stat: peakDepth=" << st.depth << "\n%%%mzn-stat: propagations=" << st.propagate;
+    if (restarts) out << "\n%%%mzn-stat: restarts=" << st.restart;
+    out
         << "\n%%%mzn-stat: solutions=" << found << "\n%%%mzn-stat: variables="
         << model->intVars.size() + model->boolVars.size() << "\n%%%mzn-stat: intVariables=" << model->intVars.size()
         << "\n%%%mzn-stat: boolVariables=" << model->boolVars.size() << "\n%%%mzn-stat: propagators=" << propagators;

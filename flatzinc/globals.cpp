@@ -10,6 +10,9 @@
 #include "kernel/int/count.h"
 #include "kernel/int/gcc.h"
 #include "kernel/int/lex.h"
+#include "kernel/int/knapsack.h"
+#include "kernel/int/nooverlap.h"
+#include "kernel/int/scheduling/scheduling.h"
 #include "kernel/int/table.h"
 
 namespace Tarvane::FlatZinc::RegistryDetail {
@@ -216,21 +219,31 @@ void p_lex(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
   else rel(s, s.arg2intvarargs(ce[0]), r, s.arg2intvarargs(ce[1]), ann2ipl(ann));
 }
 
+/// W = sum w x and P = sum p x with x >= 0: the knapsack propagator when
+/// weights and profits are non-negative (as the library's knapsack demands),
+/// else the two sums on their own.
 void p_knapsack(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
   arity(ce, 5);
   IntArgs w = s.arg2intargs(ce[0]), p = s.arg2intargs(ce[1]);
   IntVarArgs x = s.arg2intvarargs(ce[2]);
   same_length(w.size(), x.size(), "weights and variables");
   same_length(p.size(), x.size(), "profits and variables");
+  IntVar W = s.arg2IntVar(ce[3]), P = s.arg2IntVar(ce[4]);
+  bool negative = false;
+  for (int i = 0; i < x.size(); ++i) negative = negative || w[i] < 0 || p[i] < 0;
+  if (!negative) {
+    knapsack(s, w, p, x, W, P, ann2ipl(ann));
+    return;
+  }
   rel(s, x, IRT_GQ, 0);
-  linear(s, w, x, IRT_EQ, s.arg2IntVar(ce[3]), ann2ipl(ann));
-  linear(s, p, x, IRT_EQ, s.arg2IntVar(ce[4]), ann2ipl(ann));
+  linear(s, w, x, IRT_EQ, W, ann2ipl(ann));
+  linear(s, p, x, IRT_EQ, P, ann2ipl(ann));
 }
 
-/// Non-overlapping rectangles: for every pair one of the four separations
-/// holds (nonstrict: a rectangle of zero width or height overlaps nothing).
+/// Non-overlapping rectangles (nonstrict: a rectangle of zero width or
+/// height overlaps nothing), on the nooverlap propagator.
 template <bool strict>
-void p_diffn(FlatZincSpace& s, const ConExpr& ce, Node*) {
+void p_diffn(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
   arity(ce, 4);
   IntVarArgs x = s.arg2intvarargs(ce[0]), y = s.arg2intvarargs(ce[1]);
   IntVarArgs dx = s.arg2intvarargs(ce[2]), dy = s.arg2intvarargs(ce[3]);
@@ -238,26 +251,7 @@ void p_diffn(FlatZincSpace& s, const ConExpr& ce, Node*) {
   same_length(y.size(), n, "coordinates and sizes");
   same_length(dx.size(), n, "coordinates and sizes");
   same_length(dy.size(), n, "coordinates and sizes");
-  for (int i = 0; i < n; ++i)
-    for (int j = i + 1; j < n; ++j) {
-      BoolVarArgs sep;
-      auto before = [&](IntVar a, IntVar da, IntVar b) {
-        BoolVar t(s, 0, 1);
-        linear(s, IntArgs{1, 1, -1}, IntVarArgs{a, da, b}, IRT_LQ, 0, Reify(t));
-        sep << t;
-      };
-      before(x[i], dx[i], x[j]);
-      before(x[j], dx[j], x[i]);
-      before(y[i], dy[i], y[j]);
-      before(y[j], dy[j], y[i]);
-      if (!strict)
-        for (IntVar d : {dx[i], dx[j], dy[i], dy[j]}) {
-          BoolVar z(s, 0, 1);
-          rel(s, d, IRT_EQ, 0, Reify(z));
-          sep << z;
-        }
-      clause(s, BOT_OR, sep, BoolVarArgs(), 1);
-    }
+  nooverlap(s, x, dx, y, dy, strict, ann2ipl(ann));
 }
 
 void p_all_different_except_0(FlatZincSpace& s, const ConExpr& ce, Node*) {
@@ -325,29 +319,36 @@ void p_value_precede(FlatZincSpace& s, const ConExpr& ce, Node*) {
   }
 }
 
-/// Tasks (start s_i, duration d_i) do not overlap; unless strict, a task of
-/// duration 0 may lie anywhere.
+/// Tasks (start s_i, duration d_i >= 0) do not overlap, on the unary
+/// resource propagator (tasks of duration 0 take part in no reasoning there).
+/// Strictly, a task of duration 0 may still not lie inside another task:
+/// pairs where a duration can be 0 get the plain separation
+/// s_i + d_i <= s_j or s_j + d_j <= s_i in addition.
 template <bool strict>
-void p_disjunctive(FlatZincSpace& s, const ConExpr& ce, Node*) {
+void p_disjunctive(FlatZincSpace& s, const ConExpr& ce, Node* ann) {
   arity(ce, 2);
   IntVarArgs st = s.arg2intvarargs(ce[0]), d = s.arg2intvarargs(ce[1]);
   same_length(st.size(), d.size(), "starts and durations");
+  rel(s, d, IRT_GQ, 0);
+  IntVarArgs e(st.size());
+  for (int i = 0; i < st.size(); ++i) {
+    const long long lo = std::max<long long>(static_cast<long long>(st[i].min()) + d[i].min(), Int::Limits::min);
+    const long long hi = std::min<long long>(static_cast<long long>(st[i].max()) + d[i].max(), Int::Limits::max);
+    if (lo > hi) {
+      s.fail();
+      return;
+    }
+    e[i] = IntVar(s, static_cast<int>(lo), static_cast<int>(hi));
+  }
+  unary(s, st, d, e, ann2ipl(ann));
+  if (!strict) return;
   for (int i = 0; i < st.size(); ++i)
     for (int j = i + 1; j < st.size(); ++j) {
-      BoolVarArgs sep;
-      for (int k = 0; k < 2; ++k) {
-        int a = k == 0 ? i : j, b = k == 0 ? j : i;
-        BoolVar t(s, 0, 1);
-        linear(s, IntArgs{1, 1, -1}, IntVarArgs{st[a], d[a], st[b]}, IRT_LQ, 0, Reify(t));
-        sep << t;
-      }
-      if (!strict)
-        for (IntVar dd : {d[i], d[j]}) {
-          BoolVar z(s, 0, 1);
-          rel(s, dd, IRT_EQ, 0, Reify(z));
-          sep << z;
-        }
-      clause(s, BOT_OR, sep, BoolVarArgs(), 1);
+      if (s.failed() || (d[i].min() > 0 && d[j].min() > 0)) continue;
+      BoolVar a(s, 0, 1), b(s, 0, 1);
+      rel(s, e[i], IRT_LQ, st[j], Reify(a));
+      rel(s, e[j], IRT_LQ, st[i], Reify(b));
+      rel(s, a, BOT_OR, b, 1);
     }
 }
 

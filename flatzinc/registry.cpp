@@ -65,6 +65,7 @@ IntVarBranch var_selection(const Node* n, std::vector<std::string>& warnings) {
   if (s == "occurrence") return INT_VAR_DEGREE_MAX();
   if (s == "most_constrained") return INT_VAR_SIZE_MIN();
   if (s == "dom_w_deg") return INT_VAR_AFC_SIZE_MAX();
+  if (s == "max_regret") return INT_VAR_REGRET_MIN_MAX();
   warnings.push_back("variable selection '" + s + "' is not supported, using first_fail");
   return INT_VAR_SIZE_MIN();
 }
@@ -77,18 +78,51 @@ IntValBranch val_selection(const Node* n, unsigned int seed, std::vector<std::st
   if (s == "indomain_random") return INT_VAL_RND(seed);
   if (s == "indomain_split" || s == "indomain_interval") return INT_VAL_SPLIT_MIN();
   if (s == "indomain_reverse_split") return INT_VAL_SPLIT_MAX();
+  if (s == "outdomain_min") return INT_VAL_MIN_OUT();
+  if (s == "outdomain_max") return INT_VAL_MAX_OUT();
+  if (s == "outdomain_median") return INT_VAL_MED_OUT();
+  if (s == "outdomain_random") return INT_VAL_RND_OUT(seed);
   warnings.push_back("value selection '" + s + "' is not supported, using indomain_min");
   return INT_VAL_MIN();
 }
 
 }  // namespace
 
+/// The restart annotations: the node limit of each run (see
+/// kernel/search/restart.h); the last one given counts.
+void FlatZincSpace::restartOn(const Call* c) {
+  auto scale = [&](const Node* n) {
+    if (!n->isInt() || n->getLong() < 1) throw TypeError(c->name + " needs a positive integer scale");
+    return static_cast<unsigned long>(n->getLong());
+  };
+  using Search::Cutoff;
+  if (c->name == "restart_geometric") {
+    if (c->arity() != 2) throw TypeError("restart_geometric needs a base and a scale");
+    const Node* b = c->arg(0);
+    double base = b->isInt() ? static_cast<double>(b->getLong()) : b->getFloat();
+    // A base below 1 would shrink the runs to nothing and never end.
+    if (!(base >= 1.0) || !std::isfinite(base)) throw TypeError("restart_geometric needs a base of at least 1");
+    restarts_ = Cutoff(Cutoff::GEOMETRIC, scale(c->arg(1)), base);
+    return;
+  }
+  if (c->arity() != 1) throw TypeError(c->name + " needs one argument");
+  if (c->name == "restart_constant") restarts_ = Cutoff(Cutoff::CONSTANT, scale(c->arg(0)));
+  else if (c->name == "restart_linear") restarts_ = Cutoff(Cutoff::LINEAR, scale(c->arg(0)));
+  else if (c->name == "restart_luby") restarts_ = Cutoff(Cutoff::LUBY, scale(c->arg(0)));
+  else warnings_.push_back("annotation '" + c->name + "' ignored");
+}
+
 void FlatZincSpace::branchOn(const Node* ann, unsigned int seed, IntVarArgs& bi, BoolVarArgs& bb) {
   if (!ann->isCall()) {
-    if (ann->isAtom()) warnings_.push_back("search annotation '" + ann->getName() + "' ignored");
+    if (ann->isAtom() && ann->getName() == "restart_none") restarts_.reset();
+    else if (ann->isAtom()) warnings_.push_back("search annotation '" + ann->getName() + "' ignored");
     return;
   }
   const Call* c = ann->getCall();
+  if (c->name.rfind("restart_", 0) == 0) {
+    restartOn(c);
+    return;
+  }
   if (c->name == "seq_search" || c->name == "warm_start_array") {
     if (c->arity() != 1 || !c->arg(0)->isArray()) throw TypeError(c->name + " needs an array of annotations");
     if (c->name == "warm_start_array") {

@@ -5,6 +5,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "flatzinc/model.h"
 #include "flatzinc/registry.h"
 #include "kernel/kernel.h"
+#include "kernel/search/restart.h"
 #include "kernel/set.h"
 
 namespace Tarvane {
@@ -67,6 +69,9 @@ public:
   bool hasObjectiveVar() const noexcept { return objIndex_ >= 0 || floatObjIndex_ >= 0; }
   /// Warnings met while building (unknown search annotations and the like).
   const std::vector<std::string>& warnings() const noexcept { return warnings_; }
+  /// The node limits of a restart annotation on the solve item (none
+  /// without one, with restart_none or with free search).
+  const std::optional<Search::Cutoff>& restarts() const noexcept { return restarts_; }
 
   IntVarArray iv;  ///< the integer variables, by declaration index (aliases share)
   BoolVarArray bv; ///< the Boolean variables
@@ -76,6 +81,7 @@ public:
 private:
   void createVariables();
   void branchOn(const AST::Node* ann, unsigned int seed, IntVarArgs& branchedInt, BoolVarArgs& branchedBool);
+  void restartOn(const AST::Call* c);
   void postBranching(bool freeSearch, unsigned int seed);
 
   std::shared_ptr<const Model> model_;
@@ -86,6 +92,7 @@ private:
   BoolVar boolConst_[2];
   bool haveBoolConst_[2] = {false, false};
   std::vector<std::string> warnings_;
+  std::optional<Search::Cutoff> restarts_;
   /// Float variables searched by a float_search with a precision: left as
   /// intervals of that width by the default branching.
   std::vector<char> floatSearched_;

@@ -20,6 +20,16 @@ int nth_value(const Int::IntView& x, unsigned int k) {
 }
 int nth_value(const Int::BoolView& x, unsigned int k) { return x.min() + static_cast<int>(k); }
 
+/// The gap between the two smallest values of an unassigned view.
+long long regret_min(const Int::IntView& x) {
+  IntVarRanges r(x.varimp());
+  const long long lo = r.min();
+  if (r.max() > lo) return 1;
+  ++r;
+  return static_cast<long long>(r.min()) - lo;
+}
+long long regret_min(const Int::BoolView&) { return 1; }
+
 template <class View>
 class ViewValBrancher : public Brancher {
 public:
@@ -59,6 +69,7 @@ public:
         case IntVarBranch::SEL_AFC_MAX: return a.afc() > b.afc();
         case IntVarBranch::SEL_AFC_SIZE_MAX:
           return static_cast<double>(a.afc()) / a.size() > static_cast<double>(b.afc()) / b.size();
+        case IntVarBranch::SEL_REGRET_MIN_MAX: return regret_min(a) > regret_min(b);
         default: return false;
       }
     };
@@ -68,9 +79,12 @@ public:
     const View& v = x_[pos];
     int val;
     switch (vals_.select()) {
-      case IntValBranch::SEL_MAX: val = v.max(); break;
-      case IntValBranch::SEL_MED: val = nth_value(v, (v.size() - 1) / 2); break;
-      case IntValBranch::SEL_RND: val = nth_value(v, rnd_(v.size())); break;
+      case IntValBranch::SEL_MAX:
+      case IntValBranch::SEL_MAX_OUT: val = v.max(); break;
+      case IntValBranch::SEL_MED:
+      case IntValBranch::SEL_MED_OUT: val = nth_value(v, (v.size() - 1) / 2); break;
+      case IntValBranch::SEL_RND:
+      case IntValBranch::SEL_RND_OUT: val = nth_value(v, rnd_(v.size())); break;
       case IntValBranch::SEL_SPLIT_MIN:
       case IntValBranch::SEL_SPLIT_MAX:
         val = static_cast<int>(static_cast<long long>(v.min()) + (static_cast<long long>(v.max()) - v.min()) / 2);
@@ -94,7 +108,7 @@ public:
     switch (vals_.select()) {
       case IntValBranch::SEL_SPLIT_MIN: me = a == 0 ? v.lq(home, n) : v.gq(home, n + 1); break;
       case IntValBranch::SEL_SPLIT_MAX: me = a == 0 ? v.gq(home, n + 1) : v.lq(home, n); break;
-      default: me = a == 0 ? v.eq(home, n) : v.nq(home, n); break;
+      default: me = a == excluded() ? v.nq(home, n) : v.eq(home, n); break;
     }
     return me_failed(me) ? ES_FAILED : ES_OK;
   }
@@ -105,7 +119,7 @@ public:
     switch (vals_.select()) {
       case IntValBranch::SEL_SPLIT_MIN: op = a == 0 ? "<=" : ">"; break;
       case IntValBranch::SEL_SPLIT_MAX: op = a == 0 ? ">" : "<="; break;
-      default: op = a == 0 ? "=" : "!="; break;
+      default: op = a == excluded() ? "!=" : "="; break;
     }
     o << "x[" << pvc.pos() << "] " << op << ' ' << pvc.val();
   }
@@ -116,6 +130,9 @@ public:
   }
 
 private:
+  /// The alternative that excludes the value: the first for the outdomain
+  /// choices, else the second.
+  unsigned int excluded() const noexcept { return vals_.select() >= IntValBranch::SEL_MIN_OUT ? 0 : 1; }
   ViewArray<View> x_;
   mutable int start_ = 0;
   IntVarBranch vars_;

@@ -165,8 +165,8 @@ TEST(FlatZincOutput, BadInputIsOneLineWithFileAndLine) {
        "FILE:2: error: coefficient and variable arrays differ in length\n"},
       {"var 1..3: x;\nconstraint int_le(x, 3000000000);\nsolve satisfy;\n",
        "FILE:2: error: 'int_le': integer value 3000000000 out of range\n"},
-      {"var 1..3: x;\nconstraint int_pow(x, x, x);\nsolve satisfy;\n",
-       "FILE:2: error: int_pow needs a constant exponent\n"},
+      {"var 1..3: x;\nconstraint int_pow(x, x);\nsolve satisfy;\n",
+       "FILE:2: error: 'int_pow' needs 3 arguments, found 2\n"},
       {"var 1..3: x;\nconstraint fzn_table_int([x, x], [1, 2, 3]);\nsolve satisfy;\n",
        "FILE:2: error: table size is not a multiple of the number of variables\n"},
       {"var 1..3: x;\nconstraint set_in(x, 5);\nsolve satisfy;\n", "FILE:2: error: 'set_in': set literal expected\n"},
@@ -214,13 +214,14 @@ TEST(FlatZincOutput, FuzzFindingsSolveOrFailCleanly) {
 TEST(FlatZincOutput, UnknownSearchAnnotationsWarnAndAreIgnored) {
   FznTest::Run r = solve(
       "var 1..3: x :: output_var;\n"
-      "solve :: int_search([x], max_regret, outdomain_max, complete) :: restart_luby(10) maximize x;\n");
+      "solve :: int_search([x], impact, indomain_split_random, complete) :: relax_and_reconstruct([x], 50) "
+      "maximize x;\n");
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, "x = 3;\n----------\n==========\n");
   EXPECT_EQ(r.err,
-            "FILE: warning: variable selection 'max_regret' is not supported, using first_fail\n"
-            "FILE: warning: value selection 'outdomain_max' is not supported, using indomain_min\n"
-            "FILE: warning: annotation 'restart_luby' ignored\n");
+            "FILE: warning: variable selection 'impact' is not supported, using first_fail\n"
+            "FILE: warning: value selection 'indomain_split_random' is not supported, using indomain_min\n"
+            "FILE: warning: annotation 'relax_and_reconstruct' ignored\n");
 }
 
 }  // namespace

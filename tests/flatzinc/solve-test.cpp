@@ -95,6 +95,18 @@ bool lex_le(V a, V b, bool strict) {
 
 V sub(const V& x, int from, int to) { return V(x.begin() + from, x.begin() + to); }
 
+/// Whether x^y = z (below 0: 1 div x^|y|, undefined for x = 0), without
+/// overflow for any int arguments.
+bool is_power(long long x, long long y, long long z) {
+  if (y < 0) return x != 0 && z == (x == 1 ? 1 : x == -1 ? (y % 2 == 0 ? 1 : -1) : 0);
+  long long p = 1;
+  for (long long i = 0; i < y; ++i) {
+    p *= x;
+    if (p > 1000000 || p < -1000000) return false;
+  }
+  return p == z;
+}
+
 bool apart(int x1, int w1, int x2, int w2) { return x1 + w1 <= x2 || x2 + w2 <= x1; }
 
 const Case cases[] = {
@@ -146,6 +158,12 @@ const Case cases[] = {
        // |x| >= 2 overflows: 2^40 and more lie beyond every integer variable.
        return std::abs(x[0]) <= 1 && x[1] == std::abs(x[0]) && std::abs(x[2]) <= 1 && x[3] == x[2];
      }},
+    // A variable exponent: every exponent kind, then exponents far beyond
+    // 31 and below -2 that act by their parity.
+    {"int_pow_variable", 3, -3, 9, 0, "constraint int_pow(x1, x2, x3);",
+     [](const V& x, const V&) { return is_power(x[0], x[1], x[2]); }},
+    {"int_pow_variable_wide", 3, -40, 40, 0, "constraint int_pow(x1, x2, x3);",
+     [](const V& x, const V&) { return is_power(x[0], x[1], x[2]); }},
     // Element, minimum, maximum, membership.
     {"array_int_element", 2, 0, 4, 0, "constraint array_int_element(x1, [3, 1, 2], x2);",
      [](const V& x, const V&) { return x[0] >= 1 && x[0] <= 3 && V{3, 1, 2}[static_cast<std::size_t>(x[0] - 1)] == x[1]; }},
@@ -322,6 +340,34 @@ const Case cases[] = {
     {"diffn_nonstrict", 6, 0, 2, 0, "constraint fzn_diffn_nonstrict([x1, x2], [x3, x4], [x5, 1], [1, x6]);",
      [](const V& x, const V&) {
        return x[4] == 0 || x[5] == 0 || apart(x[0], x[4], x[1], 1) || apart(x[2], 1, x[3], x[5]);
+     }},
+    // The knapsack, unary and nooverlap propagators on more than two items,
+    // and the knapsack with a negative weight (the sums on their own).
+    {"knapsack_three", 5, 0, 6, 0, "constraint fzn_knapsack([2, 3, 0], [1, 4, 2], [x1, x2, x3], x4, x5);",
+     [](const V& x, const V&) { return 2 * x[0] + 3 * x[1] == x[3] && x[0] + 4 * x[1] + 2 * x[2] == x[4]; }},
+    {"knapsack_negative_weight", 4, -2, 3, 0, "constraint fzn_knapsack([-1, 2], [1, 1], [x1, x2], x3, x4);",
+     [](const V& x, const V&) { return x[0] >= 0 && x[1] >= 0 && 2 * x[1] - x[0] == x[2] && x[0] + x[1] == x[3]; }},
+    {"disjunctive_three", 6, 0, 3, 0, "constraint fzn_disjunctive([x1, x2, x3], [x4, x5, x6]);",
+     [](const V& x, const V&) {
+       for (int i = 0; i < 3; ++i)
+         for (int j = i + 1; j < 3; ++j)
+           if (x[3 + i] != 0 && x[3 + j] != 0 && !apart(x[i], x[3 + i], x[j], x[3 + j])) return false;
+       return true;
+     }},
+    {"disjunctive_strict_three", 6, 0, 3, 0, "constraint fzn_disjunctive_strict([x1, x2, x3], [x4, x5, x6]);",
+     [](const V& x, const V&) {
+       for (int i = 0; i < 3; ++i)
+         for (int j = i + 1; j < 3; ++j)
+           if (!apart(x[i], x[3 + i], x[j], x[3 + j])) return false;
+       return true;
+     }},
+    {"diffn_three", 6, 0, 2, 0, "constraint fzn_diffn([x1, x2, x3], [x4, x5, x6], [2, 1, 1], [1, 2, 0]);",
+     [](const V& x, const V&) {
+       const int w[3] = {2, 1, 1}, h[3] = {1, 2, 0};
+       for (int i = 0; i < 3; ++i)
+         for (int j = i + 1; j < 3; ++j)
+           if (!apart(x[i], w[i], x[j], w[j]) && !apart(x[3 + i], h[i], x[3 + j], h[j])) return false;
+       return true;
      }},
 };
 
