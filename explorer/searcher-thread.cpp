@@ -108,7 +108,9 @@ void SearcherThread::run() {
       }
       t_->stats_.maxDepth = std::max(t_->stats_.maxDepth, static_cast<int>(stack.size()) + depth_);
     } else if (u->getStatus() == SOLVED) {
-      emit solution(u->getSpace());
+      // The GUI thread runs the solution inspectors while the searcher
+      // waits; with nobody to show the solution to, the search goes on.
+      if (t_->solutionWanted()) emit solution(u->getSpace());
       if (!u->isRoot() && !t_->bab_) {
         QMutexLocker lay(&t_->layoutMutex_);
         u->deleteCopy();

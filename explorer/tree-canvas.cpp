@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPageLayout>
 #include <QPageSize>
@@ -54,8 +55,9 @@ TreeCanvas::TreeCanvas(Space* rootSpace, bool bab, QWidget* parent, const Option
 
   connect(&searcher_, &SearcherThread::update, this, &TreeCanvas::layoutDone);
   connect(&searcher_, &SearcherThread::statusChanged, this, qOverload<bool>(&TreeCanvas::statusChanged));
-  connect(&searcher_, &SearcherThread::solution, this, &TreeCanvas::solution, Qt::BlockingQueuedConnection);
-  connect(this, &TreeCanvas::solution, this, &TreeCanvas::inspectSolution);
+  // The canvas's own inspectors see a solution first, then the receivers
+  // of solution(); solutionWanted() counts only the latter.
+  connect(&searcher_, &SearcherThread::solution, this, &TreeCanvas::deliverSolution, Qt::BlockingQueuedConnection);
   connect(&searcher_, &SearcherThread::moveToNode, this,
           [this](VisualNode* n, bool f) { setCurrentNode(n, f, true); }, Qt::BlockingQueuedConnection);
   connect(&searcher_, &SearcherThread::searchFinished, this, &TreeCanvas::searchFinished);
@@ -109,6 +111,32 @@ void TreeCanvas::setAutoZoom(bool b) {
   if (b) zoomToFit();
   emit autoZoomChanged(b);
   scaleBar->setEnabled(!b);
+}
+
+void TreeCanvas::activateSolutionInspector(int i, bool a) {
+  setActive(solutionInspectors_, i, a);
+  int active = 0;
+  for (const auto& si : solutionInspectors_) active += si.second ? 1 : 0;
+  activeSolutionInspectors_ = active;
+}
+
+// Qt calls these with its connection lock held: they may only count.
+void TreeCanvas::connectNotify(const QMetaMethod& signal) {
+  if (signal == QMetaMethod::fromSignal(&TreeCanvas::solution)) ++solutionReceivers_;
+  QWidget::connectNotify(signal);
+}
+
+void TreeCanvas::disconnectNotify(const QMetaMethod& signal) {
+  // A disconnection from every signal (an invalid method) leaves the count
+  // as it is: the searcher then waits for the GUI for nothing, which is
+  // slower but never loses a solution.
+  if (signal == QMetaMethod::fromSignal(&TreeCanvas::solution)) --solutionReceivers_;
+  QWidget::disconnectNotify(signal);
+}
+
+void TreeCanvas::deliverSolution(const Space* s) {
+  inspectSolution(s);
+  emit solution(s);
 }
 
 void TreeCanvas::setRanges() {

@@ -84,7 +84,7 @@ public:
   void addMoveInspector(Inspector* i) { moveInspectors_.emplace_back(i, false); }
   void addComparator(Comparator* c) { comparators_.emplace_back(c, false); }
   void activateDoubleClickInspector(int i, bool a) { setActive(clickInspectors_, i, a); }
-  void activateSolutionInspector(int i, bool a) { setActive(solutionInspectors_, i, a); }
+  void activateSolutionInspector(int i, bool a);
   void activateMoveInspector(int i, bool a) { setActive(moveInspectors_, i, a); }
   void activateComparator(int i, bool a) { setActive(comparators_, i, a); }
 
@@ -135,6 +135,15 @@ public:
   double scale() const { return scale_; }
   bool compareMode() const { return compareNodes_; }
   bool searching() const { return searcher_.isRunning(); }
+  /// Whether a solution found by a search must be shown to someone: an
+  /// active solution inspector or a receiver of solution(). Read by the
+  /// searcher, which otherwise does not wait for the GUI thread at each
+  /// solution.
+  bool solutionWanted() const { return activeSolutionInspectors_ > 0 || solutionReceivers_ > 0; }
+  /// Adds delta to the count of solution() receivers: a widget that relays
+  /// solution() to a signal of its own takes its relay back (-1) and counts
+  /// the receivers of its own signal instead.
+  void countSolutionReceivers(int delta) { solutionReceivers_ += delta; }
   /// The solution navNextSol(back) would move to, or null.
   VisualNode* nextSolution(bool back);
   /// Exports n's subtree to file as one PDF page; false when the file
@@ -209,6 +218,8 @@ protected:
   void wheelEvent(QWheelEvent* e) override;
   bool event(QEvent* e) override;
   void timerEvent(QTimerEvent* e) override;
+  void connectNotify(const QMetaMethod& signal) override;
+  void disconnectNotify(const QMetaMethod& signal) override;
 
 private:
   template <class T>
@@ -219,6 +230,8 @@ private:
   int hValue() const;
   int vValue() const;
   void setRanges();
+  /// The solution inspectors, then the receivers of solution(), see s.
+  void deliverSolution(const Tarvane::Space* s);
   /// A space of its own for n (working space taken or stored copy cloned).
   Space* spaceOf(VisualNode* n);
   /// A clone of n's parent committed to n's alternative, or null at the root.
@@ -235,6 +248,9 @@ private:
   // Written by the GUI thread, read by the searcher before each step.
   std::atomic<bool> stopSearchFlag_{false};
   std::atomic<bool> finishedFlag_{false};
+  // Kept by the GUI thread, read by the searcher at each solution.
+  std::atomic<int> activeSolutionInspectors_{0};
+  std::atomic<int> solutionReceivers_{0};
   NodeAllocator* na_ = nullptr;
   VisualNode* root_ = nullptr;
   BestNode* curBest_ = nullptr;

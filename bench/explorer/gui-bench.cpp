@@ -11,12 +11,25 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "examples/models.h"
 #include "explorer/grow.h"
 #include "explorer/sylvo.h"
 
 using namespace Tarvane;
+
+namespace {
+
+/// CPU seconds used by the whole process (every thread) so far: on a loaded
+/// machine it shows the cost of a search better than the wall clock.
+double cpu_seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   int n = argc > 1 ? std::atoi(argv[1]) : 12;
@@ -30,9 +43,10 @@ int main(int argc, char* argv[]) {
   Sylvo::Options o;
 
   // Without the explorer: the same depth-first growth of the node store.
-  double plainRate;
+  double plainRate, plainCpuRate;
   long plainNodes;
   {
+    double cpu0 = cpu_seconds();
     Sylvo::NodeAllocator na(false);
     Sylvo::VisualNode* r = na[na.allocate(root.clone())];
     Sylvo::Statistics st;
@@ -40,6 +54,7 @@ int main(int argc, char* argv[]) {
     t.start();
     plainNodes = Sylvo::grow_depth_first(na, r, nullptr, st, static_cast<int>(o.c_d), static_cast<int>(o.a_d));
     plainRate = plainNodes / (t.nsecsElapsed() / 1e9);
+    plainCpuRate = plainNodes / (cpu_seconds() - cpu0);
   }
 
   Sylvo::Sylvo w(&root, false, nullptr, o);
@@ -55,12 +70,16 @@ int main(int argc, char* argv[]) {
     if (e > longest) longest = e;
     tick.restart();
   });
+  double cpu0 = cpu_seconds();
   total.start();
   tick.start();
   timer.start();
   c->searchAll();
-  while (c->searching()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  // Sleeps between events like an application's event loop (the timer
+  // wakes it at least every 5 ms).
+  while (c->searching()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   double secs = total.nsecsElapsed() / 1e9;
+  double cpuSecs = cpu_seconds() - cpu0;
   timer.stop();
   QCoreApplication::processEvents();
   const Sylvo::Statistics& st = c->statistics();
@@ -69,6 +88,8 @@ int main(int argc, char* argv[]) {
   std::printf("search with the explorer: %.0f nodes/s (%.2f s)\n", nodes / secs, secs);
   std::printf("search without it:        %.0f nodes/s (%ld nodes)\n", plainRate, plainNodes);
   std::printf("ratio: %.2f (target at least 0.5)\n", nodes / secs / plainRate);
+  std::printf("per CPU second (all threads): %.0f nodes/s with the explorer, %.0f without, ratio %.2f\n",
+              nodes / cpuSecs, plainCpuRate, nodes / cpuSecs / plainCpuRate);
   std::printf("longest GUI block: %.1f ms (target under 50 ms)\n", longest / 1e6);
 
   c->unhideAll();
