@@ -16,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QTimeLine>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
@@ -70,6 +71,13 @@ TreeCanvas::TreeCanvas(Space* rootSpace, bool bab, QWidget* parent, const Option
   connect(scaleBar, &QSlider::valueChanged, this, [this](int v) { scaleTree(v); });
   connect(this, &TreeCanvas::scaleChanged, scaleBar, &QSlider::setValue);
   connect(&searcher_, &SearcherThread::scaleChanged, scaleBar, &QSlider::setValue);
+
+  zoomTimeLine_ = new QTimeLine(500, this);
+  zoomTimeLine_->setEasingCurve(QEasingCurve::InOutSine);
+  connect(zoomTimeLine_, &QTimeLine::frameChanged, scaleBar, &QSlider::setValue);
+  scrollTimeLine_ = new QTimeLine(1000, this);
+  scrollTimeLine_->setEasingCurve(QEasingCurve::InOutSine);
+  connect(scrollTimeLine_, &QTimeLine::frameChanged, this, qOverload<int>(&TreeCanvas::scroll));
   update();
 }
 
@@ -177,9 +185,28 @@ void TreeCanvas::layoutDone(int w, int h, int scale100) {
   if (layoutDoneTimerId_ == 0) layoutDoneTimerId_ = startTimer(15);
 }
 
+void TreeCanvas::zoomTo(int percent) {
+  if (!smoothScrollAndZoom_) {
+    scaleTree(percent);
+    return;
+  }
+  // The scale bar follows the frames and zooms through scaleTree; zoom
+  // stays within the scale bar's limits.
+  int from = static_cast<int>(scale_ * 100);
+  int to = std::clamp(percent, 10, 400);
+  zoomTimeLine_->stop();
+  if (from == to) return;
+  zoomTimeLine_->setFrameRange(from, to);
+  zoomTimeLine_->start();
+}
+
+bool TreeCanvas::animating() const {
+  return zoomTimeLine_->state() == QTimeLine::Running || scrollTimeLine_->state() == QTimeLine::Running;
+}
+
 void TreeCanvas::timerEvent(QTimerEvent* e) {
   if (e->timerId() != layoutDoneTimerId_) return;
-  scaleTree(targetScale_);
+  zoomTo(targetScale_);
   QWidget::update();
   killTimer(layoutDoneTimerId_);
   layoutDoneTimerId_ = 0;
@@ -226,29 +253,46 @@ void TreeCanvas::zoomToFit() {
   double fx = static_cast<double>(parentWidget()->width()) / tree_width(root_);
   double fy = static_cast<double>(parentWidget()->height()) / (tree_levels(root_) * Level + 40);
   int f = std::clamp(static_cast<int>(std::min(fx, fy) * 100), 10, 100);
-  scaleTree(f);
+  zoomTo(f);
 }
 
 void TreeCanvas::centerCurrentNode() {
   QMutexLocker tree(&mutex_);
   QAbstractScrollArea* a = area();
   if (a == nullptr) return;
+  // The node's figure lies one level below the top of its level.
   int x = 0, y = Level;
   for (const VisualNode* n = currentNode_; !n->isRoot(); n = n->getParent(*na_)) {
     x += n->getOffset();
     y += Level;
   }
-  // The node's own level counts once; the root sits on level 0.
-  y -= Level;
   QScrollBar* hb = a->horizontalScrollBar();
   QScrollBar* vb = a->verticalScrollBar();
-  int xt = std::clamp(static_cast<int>((x + xtrans_) * scale_) - a->viewport()->width() / 2, hb->minimum(), hb->maximum());
-  int yt = std::clamp(static_cast<int>(scale_ * y) - a->viewport()->height() / 2, vb->minimum(), vb->maximum());
-  hb->setValue(xt);
-  vb->setValue(yt);
+  targetX_ = std::clamp(static_cast<int>((x + xtrans_) * scale_) - a->viewport()->width() / 2, hb->minimum(),
+                        hb->maximum());
+  targetY_ = std::clamp(static_cast<int>(scale_ * y) - a->viewport()->height() / 2, vb->minimum(), vb->maximum());
+  sourceX_ = hb->value();
+  sourceY_ = vb->value();
+  if (smoothScrollAndZoom_) {
+    // Longer moves take longer, from 0.2 s to 1 s.
+    scrollTimeLine_->stop();
+    scrollTimeLine_->setFrameRange(0, 100);
+    scrollTimeLine_->setDuration(
+        std::clamp(std::min(std::abs(targetX_ - sourceX_), std::abs(targetY_ - sourceY_)), 200, 1000));
+    scrollTimeLine_->start();
+  } else {
+    hb->setValue(targetX_);
+    vb->setValue(targetY_);
+  }
 }
 
-void TreeCanvas::scroll(int) { QWidget::update(); }
+void TreeCanvas::scroll(int frame) {
+  if (QAbstractScrollArea* a = area()) {
+    a->horizontalScrollBar()->setValue(static_cast<int>((targetX_ - sourceX_) * frame / 100.0) + sourceX_);
+    a->verticalScrollBar()->setValue(static_cast<int>((targetY_ - sourceY_) * frame / 100.0) + sourceY_);
+  }
+  QWidget::update();
+}
 void TreeCanvas::scroll() { QWidget::update(); }
 void TreeCanvas::resizeToOuter() {
   if (autoZoom_) zoomToFit();

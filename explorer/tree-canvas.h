@@ -25,6 +25,7 @@
 #include "explorer/visual-node.h"
 
 class QAbstractScrollArea;
+class QTimeLine;
 
 namespace Tarvane::Sylvo {
 
@@ -134,6 +135,8 @@ public:
   const BestNode* best() const { return curBest_; }
   double scale() const { return scale_; }
   bool compareMode() const { return compareNodes_; }
+  /// Whether a smooth zoom or centring is under way.
+  bool animating() const;
   bool searching() const { return searcher_.isRunning(); }
   /// Whether a solution found by a search must be shown to someone: an
   /// active solution inspector or a receiver of solution(). Read by the
@@ -230,6 +233,8 @@ private:
   int hValue() const;
   int vValue() const;
   void setRanges();
+  /// Zooms to percent, animated when smooth scrolling and zooming is on.
+  void zoomTo(int percent);
   /// The solution inspectors, then the receivers of solution(), see s.
   void deliverSolution(const Tarvane::Space* s);
   /// A space of its own for n (working space taken or stored copy cloned).
@@ -276,6 +281,11 @@ private:
   int c_d_;
   int a_d_;
   bool bab_;
+  // Smooth zoom drives the scale bar, smooth centring the scroll bars from
+  // the source to the target values.
+  QTimeLine* zoomTimeLine_;
+  QTimeLine* scrollTimeLine_;
+  int targetX_ = 0, sourceX_ = 0, targetY_ = 0, sourceY_ = 0;
   int targetW_ = 0, targetH_ = 0, targetScale_ = 100;
   int layoutDoneTimerId_ = 0;
 };
