@@ -68,6 +68,8 @@ Sylvo::Sylvo(Space* root, bool bab, QWidget* parent, const Options& opt) : QWidg
   autoZoomButton->setCheckable(true);
   autoZoomButton->setIcon(zoom_to_fit_icon());
 
+  nodeStatInspector = new NodeStatInspector(this);
+
   inspect = makeAction("Inspect", "Return");
   connect(inspect, &QAction::triggered, canvas, [this] { canvas->inspectCurrentNode(true, -1); });
   inspectBeforeFP = makeAction("Inspect before fixpoint", "Ctrl+Return");
@@ -382,11 +384,19 @@ void Sylvo::selectBookmark(QAction* a) {
   }
 }
 
-void Sylvo::showStats() { canvas->emitStatusChanged(); }
+void Sylvo::showStats() {
+  nodeStatInspector->showStats();
+  canvas->emitStatusChanged();
+}
 
 void Sylvo::on_canvas_contextMenu(QContextMenuEvent* e) { contextMenu->popup(e->globalPos()); }
 
 void Sylvo::on_canvas_statusChanged(VisualNode* n, const Statistics& stats, bool finished) {
+  {
+    // A running search changes the tree under the layout mutex.
+    QMutexLocker lay(&canvas->layoutMutex());
+    nodeStatInspector->node(canvas->allocator(), n, stats, finished);
+  }
   QList<QAction*> treeOps = {inspect, inspectBeforeFP, compareNode, compareNodeBeforeFP, showNodeStats, reset,
                              navUp, navDown, navLeft, navRight, navRoot, navNextSol, navPrevSol, searchNext, searchAll,
                              toggleHidden, hideFailed, unhideAll, labelBranches, labelPath, toggleStop, unstopAll};

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include "explorer/node-stats.h"
 #include "explorer/options.h"
 #include "explorer/tree-canvas.h"
 
@@ -53,6 +54,7 @@ public:
   QMenu* inspectMenu;
   QMenu* inspectBeforeFPMenu;
   QToolButton* autoZoomButton;
+  NodeStatInspector* nodeStatInspector;
 
   QAction* inspect;
   QAction* inspectBeforeFP;

@@ -125,6 +125,9 @@ public:
   // Read access for the widget that hosts the canvas (and for tests). The
   // tree must not be used while a search runs.
   RecursiveMutex& treeMutex() { return mutex_; }
+  /// Held by a running search around every change of the tree: whoever
+  /// reads the tree during a search holds it.
+  RecursiveMutex& layoutMutex() { return layoutMutex_; }
   NodeAllocator& allocator() { return *na_; }
   VisualNode* root() const { return root_; }
   VisualNode* currentNode() const { return currentNode_; }

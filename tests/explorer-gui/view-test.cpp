@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
+#include <QPainter>
 #include <QScrollBar>
 
+#include "explorer/drawing-cursor.h"
 #include "tests/explorer-gui/explorer-fixture.h"
 
 using namespace Tarvane;
@@ -108,4 +110,71 @@ TEST(ExplorerView, SmoothAndImmediateMovesAgree) {
     }
   }
   EXPECT_EQ(ends[0], ends[1]);
+}
+
+// The node statistics window ("S") counts the subtree under the current
+// node: after a whole search the root's numbers are the kernel's, a leaf
+// has none below it, and the numbers follow the current node. While hidden
+// it keeps what it showed.
+TEST(ExplorerView, NodeStatistics) {
+  Queens root(5, IPL_VAL);
+  KernelRun expected = kernel_run(&root, false);
+  Explorer ex(&root, false);
+  TreeCanvas* c = ex.c;
+  Sylvo::NodeStatInspector* w = ex.w->nodeStatInspector;
+  using F = Sylvo::NodeStatInspector::Field;
+  auto numbers = [w] {
+    std::vector<int> v;
+    for (F f : {F::Depth, F::SubtreeDepth, F::Solutions, F::Failures, F::Branches, F::Undetermined})
+      v.push_back(w->text(f).toInt());
+    return v;
+  };
+  c->searchOne();
+  wait_for_search(c);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(numbers(), std::vector<int>(6, 0));  // nothing while hidden
+
+  QTest::keyClick(ex.w.get(), Qt::Key_S);
+  ASSERT_TRUE(w->isVisible());
+  VisualNode* sol = c->currentNode();
+  EXPECT_EQ(numbers(), (std::vector<int>{depth_of(c, sol), 0, 1, 0, 0, 0}));
+  // The root after the first solution: the open part counts as unexplored.
+  QTest::keyClick(ex.w.get(), Qt::Key_R);
+  const Sylvo::Statistics& st = c->statistics();
+  EXPECT_EQ(numbers(), (std::vector<int>{0, st.maxDepth, 1, st.failures, st.choices, st.undetermined}));
+  EXPECT_GT(st.undetermined, 0);
+
+  // The whole tree, hidden failed subtrees included, against the kernel.
+  c->searchAll();
+  wait_for_search(c);
+  c->navRoot();
+  EXPECT_EQ(w->text(F::Solutions).toInt(), static_cast<int>(expected.solutions.size()));
+  EXPECT_EQ(static_cast<unsigned long>(w->text(F::Failures).toInt()), expected.failures);
+  EXPECT_EQ(w->text(F::Branches).toInt(), c->statistics().choices);
+  EXPECT_EQ(w->text(F::Undetermined).toInt(), 0);
+  EXPECT_EQ(w->text(F::SubtreeDepth).toInt(), c->statistics().maxDepth);
+  // Numbers keep their alignment as they grow: failures end at x = 44,
+  // solutions are centred under the diamond at x = 78.
+  auto right = [w](F f) { return w->item(f)->pos().x() + w->item(f)->boundingRect().width(); };
+  EXPECT_DOUBLE_EQ(right(F::Failures), 44);
+  EXPECT_DOUBLE_EQ(right(F::Branches), 66);
+  EXPECT_DOUBLE_EQ(w->item(F::Solutions)->pos().x() + w->item(F::Solutions)->boundingRect().width() / 2, 78);
+
+  // The figures are drawn in the tree's colours.
+  QImage img(200, 150, QImage::Format_RGB32);
+  img.fill(Qt::black);
+  {
+    QPainter p(&img);
+    w->scene()->render(&p, QRectF(0, 0, 200, 150), QRectF(0, 0, 200, 150));
+  }
+  EXPECT_EQ(img.pixelColor(78, 108).rgb(), Sylvo::Colours::green.rgb());
+  EXPECT_EQ(img.pixelColor(38, 106).rgb(), Sylvo::Colours::red.rgb());
+  EXPECT_EQ(img.pixelColor(78, 68).rgb(), Sylvo::Colours::blue.rgb());
+  EXPECT_EQ(img.pixelColor(118, 108).rgb(), Sylvo::Colours::white.rgb());
+
+  // Closing hides it; the numbers then stay while the cursor moves.
+  w->close();
+  std::vector<int> before = numbers();
+  c->navDown();
+  EXPECT_EQ(numbers(), before);
 }
