@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "explorer/drawing-cursor.h"
+#include "explorer/logos.h"
 
 namespace Tarvane::Sylvo {
 
@@ -34,6 +35,7 @@ NodeStatInspector::NodeStatInspector(QWidget* parent) : QWidget(parent) {
   setWindowFlags(Qt::Tool);
   setAttribute(Qt::WA_QuitOnClose, false);
   setWindowTitle("Sylvo node statistics");
+  setWindowIcon(Logos::small_icon());
   scene_ = new QGraphicsScene(this);
   scene_->setBackgroundBrush(Qt::white);
 

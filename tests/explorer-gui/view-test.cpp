@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QPainter>
 #include <QScrollBar>
+#include <set>
 
+#include "examples/gui-inspectors.h"
 #include "explorer/drawing-cursor.h"
+#include "explorer/logos.h"
+#include "explorer/main-window.h"
 #include "tests/explorer-gui/explorer-fixture.h"
 
 using namespace Tarvane;
@@ -177,4 +182,45 @@ TEST(ExplorerView, NodeStatistics) {
   std::vector<int> before = numbers();
   c->navDown();
   EXPECT_EQ(numbers(), before);
+}
+
+// The logos: drawn trees of the explorer's figures in two sizes, the large
+// one on the main window, the small one on the text output and node
+// statistics windows.
+TEST(ExplorerView, Logos) {
+  namespace Logos = Sylvo::Logos;
+  const QImage large = Logos::large_image(), small = Logos::small_image();
+  ASSERT_EQ(large.size(), QSize(Logos::LargeSize, Logos::LargeSize));
+  ASSERT_EQ(small.size(), QSize(Logos::SmallSize, Logos::SmallSize));
+  // Each shows a branch node, a solution and a failure in the tree's
+  // colours, on a transparent background.
+  for (const QImage& img : {large, small}) {
+    std::set<QRgb> colours;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) colours.insert(img.pixelColor(x, y).rgba());
+    for (const QColor& c : {Sylvo::Colours::blue, Sylvo::Colours::green, Sylvo::Colours::red})
+      EXPECT_TRUE(colours.count(c.rgba()) > 0) << c.name().toStdString() << " in " << img.width();
+    EXPECT_EQ(img.pixelColor(0, 0).alpha(), 0);
+  }
+
+  Queens root(4, IPL_VAL);
+  Examples::QueensBoard board;
+  Sylvo::Options o;
+  o.inspect_solution.push_back(&board);
+  Sylvo::SylvoMainWindow mw(&root, false, o);
+  auto sizes = mw.windowIcon().availableSizes();
+  EXPECT_TRUE(sizes.contains(QSize(Logos::LargeSize, Logos::LargeSize)));
+  EXPECT_EQ(mw.windowIcon().pixmap(Logos::LargeSize).toImage().convertToFormat(large.format()), large);
+  EXPECT_EQ(mw.sylvo()->nodeStatInspector->windowIcon().pixmap(Logos::SmallSize).toImage().convertToFormat(small.format()),
+            small);
+  mw.sylvo()->canvas->searchOne();
+  wait_for_search(mw.sylvo()->canvas);
+  int consoles = 0;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* t = qobject_cast<Sylvo::TextOutputI*>(top)) {
+      ++consoles;
+      EXPECT_EQ(t->windowIcon().pixmap(Logos::SmallSize).toImage().convertToFormat(small.format()), small);
+    }
+  EXPECT_GT(consoles, 0);
+  mw.sylvo()->finish();
 }
