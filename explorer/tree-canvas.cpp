@@ -363,7 +363,12 @@ bool TreeCanvas::event(QEvent* e) {
   if (e->type() == QEvent::ToolTip && mutex_.tryLock()) {
     VisualNode* n = eventNode(e);
     QHelpEvent* he = static_cast<QHelpEvent*>(e);
-    QToolTip::showText(he->globalPos(), n ? QString::fromStdString(n->toolTip()) : QString());
+    // Rich text so that a label such as "x < 3" is never taken for markup.
+    QString tip;
+    if (n != nullptr)
+      tip = "<p style='white-space:pre'>" + QString::fromStdString(n->toolTip(*na_)).toHtmlEscaped().replace('\n', "<br>") +
+            "</p>";
+    QToolTip::showText(he->globalPos(), tip, this);
     mutex_.unlock();
   }
   return QWidget::event(e);

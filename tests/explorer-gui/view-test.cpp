@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <QToolTip>
 #include <set>
 
 #include "examples/gui-inspectors.h"
@@ -223,4 +225,40 @@ TEST(ExplorerView, Logos) {
     }
   EXPECT_GT(consoles, 0);
   mw.sylvo()->finish();
+}
+
+// A tool-tip event over a node shows what the node is (its status, a
+// hidden subtree, the label of its branch when labels are shown, with
+// characters of markup kept as text); off the tree no tip is shown.
+TEST(ExplorerView, NodeToolTips) {
+  Queens root(5, IPL_VAL);
+  Explorer ex(&root, false);
+  TreeCanvas* c = ex.c;
+  c->searchOne();
+  wait_for_search(c);
+  ASSERT_TRUE(QTest::qWaitFor([c] { return !c->animating(); }, 3000));
+  VisualNode* sol = c->currentNode();
+  QTest::keyClick(ex.w.get(), Qt::Key_L, Qt::ShiftModifier);  // label the path
+  ASSERT_TRUE(c->allocator().hasLabel(sol));
+  auto tip = [c](QPoint p) {
+    QHelpEvent e(QEvent::ToolTip, p, c->mapToGlobal(p));
+    QApplication::sendEvent(c, &e);
+    QTextDocument d;
+    d.setHtml(QToolTip::text());
+    return QToolTip::isVisible() ? d.toPlainText().toStdString() : std::string();
+  };
+  const std::string label = c->allocator().getLabel(sol);
+  ASSERT_FALSE(label.empty());
+  EXPECT_EQ(tip(c->nodePosition(sol)), "solution\nbranch: " + label);
+  VisualNode* open = sol->getParent(c->allocator())->getChild(c->allocator(), 1 - sol->getAlternative(c->allocator()));
+  EXPECT_EQ(tip(c->nodePosition(open)), "not yet explored");
+  c->allocator().setLabel(open, "<b>x</b> < 3 & y");
+  EXPECT_EQ(tip(c->nodePosition(open)), "not yet explored\nbranch: <b>x</b> < 3 & y");
+  EXPECT_EQ(tip(c->nodePosition(c->root())), "choice, 2 alternatives");
+  tip(QPoint(1, c->height() - 2));
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+  QTest::keyClick(ex.w.get(), Qt::Key_R);
+  QTest::keyClick(ex.w.get(), Qt::Key_H);  // hide the root's subtree
+  ASSERT_TRUE(c->root()->isHidden());
+  EXPECT_EQ(tip(c->nodePosition(c->root())), "choice, 2 alternatives\nhidden subtree");
 }
