@@ -54,9 +54,16 @@ void SearcherThread::run() {
   t_->mutex_.lock();
   emit statusChanged(false);
   auto expand = [&](VisualNode* n) {
-    // Expansion changes nodes a repaint walks: hold the layout mutex for it.
+    if (!n->isUndetermined()) return n->getNumberOfChildren();
+    // Propagation, the long part, runs while the GUI may repaint: it
+    // changes no node a repaint looks at except through the atomic status
+    // and copy words. Adding the children changes the tree's shape: that
+    // happens under the layout mutex.
+    StatusStatistics local;
+    SpaceStatus status = n->propagate(na, t_->curBest_, t_->c_d_, t_->a_d_, local);
     QMutexLocker lay(&t_->layoutMutex_);
-    return n->getNumberOfChildNodes(na, t_->curBest_, t_->stats_, t_->c_d_, t_->a_d_);
+    t_->stats_.propagate += local.propagate;
+    return n->expand(na, t_->curBest_, t_->stats_, status);
   };
   int kids = expand(start);
   if (kids == 0 || start->getStatus() == STOP) {

@@ -21,6 +21,13 @@ using namespace Tarvane;
 
 namespace {
 
+/// CPU nanoseconds used by the calling thread so far.
+qint64 thread_cpu_ns() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<qint64>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
 /// CPU seconds used by the whole process (every thread) so far: on a loaded
 /// machine it shows the cost of a search better than the wall clock.
 double cpu_seconds() {
@@ -62,18 +69,36 @@ int main(int argc, char* argv[]) {
   w.show();
   Sylvo::TreeCanvas* c = w.canvas;
   QElapsedTimer tick, total;
-  qint64 longest = 0;
+  // The longest gap between two ticks, and how much of it the GUI thread
+  // spent computing (the rest it waited: for a lock or for a processor).
+  qint64 longest = 0, longestBusy = 0, tickCpu = 0;
   QTimer timer;
   timer.setInterval(5);
   QObject::connect(&timer, &QTimer::timeout, [&] {
-    qint64 e = tick.nsecsElapsed();
-    if (e > longest) longest = e;
+    qint64 e = tick.nsecsElapsed(), cpu = thread_cpu_ns();
+    if (e > longest) {
+      longest = e;
+      longestBusy = cpu - tickCpu;
+    }
     tick.restart();
+    tickCpu = cpu;
   });
+  // The same measurement with an idle GUI for one second: on a loaded
+  // machine the gaps the scheduler alone causes.
+  tick.start();
+  tickCpu = thread_cpu_ns();
+  timer.start();
+  {
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  const qint64 idleLongest = longest;
+  longest = 0;
+
   double cpu0 = cpu_seconds();
   total.start();
-  tick.start();
-  timer.start();
+  tick.restart();
   c->searchAll();
   // Sleeps between events like an application's event loop (the timer
   // wakes it at least every 5 ms).
@@ -90,7 +115,8 @@ int main(int argc, char* argv[]) {
   std::printf("ratio: %.2f (target at least 0.5)\n", nodes / secs / plainRate);
   std::printf("per CPU second (all threads): %.0f nodes/s with the explorer, %.0f without, ratio %.2f\n",
               nodes / cpuSecs, plainCpuRate, nodes / cpuSecs / plainCpuRate);
-  std::printf("longest GUI block: %.1f ms (target under 50 ms)\n", longest / 1e6);
+  std::printf("longest GUI block: %.1f ms, %.1f ms of it computing (target under 50 ms; %.1f ms with an idle GUI)\n",
+              longest / 1e6, longestBusy / 1e6, idleLongest / 1e6);
 
   c->unhideAll();
   c->navRoot();
