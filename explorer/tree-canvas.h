@@ -7,8 +7,9 @@
 // Two recursive mutexes: the tree mutex guards the tree and is held by the
 // searcher for a whole search; the layout mutex guards layout, scale and
 // painting. Where both are needed the tree mutex is taken first. The
-// searcher also holds the layout mutex around each single expansion, so a
-// repaint never walks nodes (or a node block array) that are being changed.
+// searcher propagates a node's space without the layout mutex and holds it
+// while it adds the children, so a repaint never walks nodes (or a node
+// block array) whose shape is being changed.
 #pragma once
 
 #include <QMutex>
