@@ -149,7 +149,7 @@ void TreeCanvas::inspectCurrentNode(bool fix, int inspectorNum) {
         kids = n->getNumberOfChildNodes(*na_, curBest_, stats_, c_d_, a_d_);
       }
       stats_.maxDepth = std::max(stats_.maxDepth, depthOf(n) + (kids > 0 ? 1 : 0));
-      if (n->getStatus() == SOLVED) emit solution(n->getSpace());
+      if (n->getStatus() == SOLVED) deliverSolution(n->getSpace());
     } catch (const Exception& e) {
       qFatal("Exception: %s.\n Stopping.", e.what());
     }

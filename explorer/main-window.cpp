@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
+#include "explorer/logos.h"
 #include "explorer/node-widget.h"
 #include "explorer/preferences.h"
 
@@ -33,6 +34,7 @@ SylvoMainWindow::SylvoMainWindow(Space* root, bool bab, const Options& opt) : op
   apply(sylvo_, PreferencesDialog(opt));
   setCentralWidget(sylvo_);
   setWindowTitle("Sylvo");
+  setWindowIcon(Logos::main_window_icon());
   status_ = new QLabel(this);
   statusBar()->addPermanentWidget(new NodeWidget(0, this));
   statusBar()->addPermanentWidget(new NodeWidget(1, this));

@@ -54,9 +54,16 @@ void SearcherThread::run() {
   t_->mutex_.lock();
   emit statusChanged(false);
   auto expand = [&](VisualNode* n) {
-    // Expansion changes nodes a repaint walks: hold the layout mutex for it.
+    if (!n->isUndetermined()) return n->getNumberOfChildren();
+    // Propagation, the long part, runs while the GUI may repaint: it
+    // changes no node a repaint looks at except through the atomic status
+    // and copy words. Adding the children changes the tree's shape: that
+    // happens under the layout mutex.
+    StatusStatistics local;
+    SpaceStatus status = n->propagate(na, t_->curBest_, t_->c_d_, t_->a_d_, local);
     QMutexLocker lay(&t_->layoutMutex_);
-    return n->getNumberOfChildNodes(na, t_->curBest_, t_->stats_, t_->c_d_, t_->a_d_);
+    t_->stats_.propagate += local.propagate;
+    return n->expand(na, t_->curBest_, t_->stats_, status);
   };
   int kids = expand(start);
   if (kids == 0 || start->getStatus() == STOP) {
@@ -108,7 +115,9 @@ void SearcherThread::run() {
       }
       t_->stats_.maxDepth = std::max(t_->stats_.maxDepth, static_cast<int>(stack.size()) + depth_);
     } else if (u->getStatus() == SOLVED) {
-      emit solution(u->getSpace());
+      // The GUI thread runs the solution inspectors while the searcher
+      // waits; with nobody to show the solution to, the search goes on.
+      if (t_->solutionWanted()) emit solution(u->getSpace());
       if (!u->isRoot() && !t_->bab_) {
         QMutexLocker lay(&t_->layoutMutex_);
         u->deleteCopy();

@@ -23,17 +23,17 @@ SpaceNode::SpaceNode(Space* root) : Node(-1), status_(0) {
 
 void SpaceNode::setDistance(int d) noexcept {
   unsigned v = d < 0 ? 0u : (static_cast<unsigned>(d) > MaxDistance ? MaxDistance : static_cast<unsigned>(d));
-  status_ = (status_ & ~MaxDistance) | v;
+  setWord((word() & ~MaxDistance) | v);
 }
 
 void SpaceNode::deleteCopy() noexcept {
   delete getSpace();
-  copy_ = 0;
+  setCopyWord(0);
 }
 
 Space* SpaceNode::takeWorkingSpace() noexcept {
   Space* s = getSpace();
-  copy_ = 0;
+  setCopyWord(0);
   return s;
 }
 
@@ -68,10 +68,18 @@ void SpaceNode::constrainBy(Space* s, SpaceNode* b, NodeAllocator& na, BestNode*
 
 int SpaceNode::getNumberOfChildNodes(NodeAllocator& na, BestNode* curBest, Statistics& stats, int c_d, int a_d) {
   if (!isUndetermined()) return getNumberOfChildren();
+  return expand(na, curBest, stats, propagate(na, curBest, c_d, a_d, stats));
+}
+
+SpaceStatus SpaceNode::propagate(NodeAllocator& na, BestNode* curBest, int c_d, int a_d, StatusStatistics& stat) {
+  acquireSpace(na, curBest, c_d, a_d, &stat);
+  return getSpace()->status(stat);
+}
+
+int SpaceNode::expand(NodeAllocator& na, BestNode* curBest, Statistics& stats, SpaceStatus status) {
   --stats.undetermined;
-  acquireSpace(na, curBest, c_d, a_d, &stats);
   int kids = 0;
-  switch (getSpace()->status(stats)) {
+  switch (status) {
     case SS_FAILED:
       if (!isRoot()) deleteCopy();
       setHasOpenChildren(false);

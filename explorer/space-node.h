@@ -7,6 +7,8 @@
 // solution known when it was first given a space, and is constrained by it.
 #pragma once
 
+#include <atomic>
+
 #include <cstdint>
 
 #include "explorer/node.h"
@@ -60,6 +62,14 @@ public:
 
   /// Expands the node if it is unexpanded; its number of children.
   int getNumberOfChildNodes(NodeAllocator& na, BestNode* curBest, Statistics& stats, int c_d, int a_d);
+  /// The two halves of expanding an unexpanded node, for a searcher that
+  /// lets other threads read the tree while it works: propagate gives the
+  /// node its space and propagates it (the long part, counted in stat;
+  /// it changes only spaces and copy distances), expand then makes the node
+  /// what its space says and adds the children (the part that changes the
+  /// tree's shape). Between the two nothing else may change the tree.
+  SpaceStatus propagate(NodeAllocator& na, BestNode* curBest, int c_d, int a_d, StatusStatistics& stat);
+  int expand(NodeAllocator& na, BestNode* curBest, Statistics& stats, SpaceStatus status);
   /// Makes sure the node holds a space, propagated (counted in stat when
   /// given).
   void acquireSpace(NodeAllocator& na, BestNode* curBest, int c_d, int a_d, StatusStatistics* stat = nullptr);
@@ -73,9 +83,9 @@ public:
   /// Deletes the choice and the space (idempotent).
   void dispose() noexcept;
 
-  NodeStatus getStatus() const noexcept { return static_cast<NodeStatus>((status_ >> StatusShift) & 7); }
-  void setStatus(NodeStatus s) noexcept { status_ = (status_ & ~(7u << StatusShift)) | (unsigned(s) << StatusShift); }
-  int getDistance() const noexcept { return static_cast<int>(status_ & MaxDistance); }
+  NodeStatus getStatus() const noexcept { return static_cast<NodeStatus>((word() >> StatusShift) & 7); }
+  void setStatus(NodeStatus s) noexcept { setWord((word() & ~(7u << StatusShift)) | (unsigned(s) << StatusShift)); }
+  int getDistance() const noexcept { return static_cast<int>(word() & MaxDistance); }
   void setDistance(int d) noexcept;
   bool hasOpenChildren() const noexcept { return flag(HAS_OPEN_CHILDREN); }
   bool hasFailedChildren() const noexcept { return flag(HAS_FAILED_CHILDREN); }
@@ -86,13 +96,16 @@ public:
   /// Whether the node is still open: unexpanded or with open children.
   bool isOpen() const noexcept { return getStatus() == UNDETERMINED || hasOpenChildren(); }
 
-  bool hasCopy() const noexcept { return copy_ != 0; }
+  bool hasCopy() const noexcept { return copyWord() != 0; }
   /// A stored clone: only ever cloned.
-  bool hasStoredClone() const noexcept { return copy_ != 0 && (copy_ & 1) == 0; }
+  bool hasStoredClone() const noexcept {
+    std::uintptr_t c = copyWord();
+    return c != 0 && (c & 1) == 0;
+  }
   /// A working space: owned by this node, may be handed to a child.
-  bool hasWorkingSpace() const noexcept { return (copy_ & 1) != 0; }
+  bool hasWorkingSpace() const noexcept { return (copyWord() & 1) != 0; }
   /// The node's space, or null.
-  Space* getSpace() const noexcept { return reinterpret_cast<Space*>(copy_ & ~std::uintptr_t(1)); }
+  Space* getSpace() const noexcept { return reinterpret_cast<Space*>(copyWord() & ~std::uintptr_t(1)); }
   const Choice* getChoice() const noexcept { return choice_; }
   /// Deletes the node's space, if any.
   void deleteCopy() noexcept;
@@ -111,12 +124,26 @@ protected:
     ON_PATH = 1u << 30,
     BOOKMARKED = 1u << 31
   };
-  bool flag(Flag f) const noexcept { return (status_ & f) != 0; }
-  void setFlag(Flag f, bool b) noexcept { status_ = b ? (status_ | f) : (status_ & ~unsigned(f)); }
+  bool flag(Flag f) const noexcept { return (word() & f) != 0; }
+  void setFlag(Flag f, bool b) noexcept { setWord(b ? (word() | f) : (word() & ~unsigned(f))); }
+  // The status word and the copy word are read by a repainting thread while
+  // a searcher propagates spaces (which changes distances and copies), so
+  // they are accessed as relaxed atomics: plain loads and stores on common
+  // processors. Only one thread at a time writes them.
+  unsigned word() const noexcept {
+    return std::atomic_ref<unsigned>(const_cast<unsigned&>(status_)).load(std::memory_order_relaxed);
+  }
+  void setWord(unsigned w) noexcept { std::atomic_ref<unsigned>(status_).store(w, std::memory_order_relaxed); }
+  std::uintptr_t copyWord() const noexcept {
+    return std::atomic_ref<std::uintptr_t>(const_cast<std::uintptr_t&>(copy_)).load(std::memory_order_relaxed);
+  }
+  void setCopyWord(std::uintptr_t c) noexcept {
+    std::atomic_ref<std::uintptr_t>(copy_).store(c, std::memory_order_relaxed);
+  }
 
 private:
-  void setWorkingSpace(Space* s) noexcept { copy_ = reinterpret_cast<std::uintptr_t>(s) | 1; }
-  void setStoredClone(Space* s) noexcept { copy_ = reinterpret_cast<std::uintptr_t>(s); }
+  void setWorkingSpace(Space* s) noexcept { setCopyWord(reinterpret_cast<std::uintptr_t>(s) | 1); }
+  void setStoredClone(Space* s) noexcept { setCopyWord(reinterpret_cast<std::uintptr_t>(s)); }
   /// Takes the node's working space away from it.
   Space* takeWorkingSpace() noexcept;
   /// Constrains s by the solution of node b (giving b a solved space first).

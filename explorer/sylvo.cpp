@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QContextMenuEvent>
 #include <QGridLayout>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -58,12 +59,16 @@ Sylvo::Sylvo(Space* root, bool bab, QWidget* parent, const Options& opt) : QWidg
   sa_layout->addWidget(canvas);
   scrollArea->viewport()->setLayout(sa_layout);
 
-  connect(canvas, &TreeCanvas::solution, this, &Sylvo::solution);
   connect(canvas, &TreeCanvas::searchFinished, this, &Sylvo::searchFinished);
+  // The relay alone shows solutions to nobody (see connectNotify).
+  connect(canvas, &TreeCanvas::solution, this, &Sylvo::solution);
+  canvas->countSolutionReceivers(-1);
 
   autoZoomButton = new QToolButton(this);
   autoZoomButton->setCheckable(true);
   autoZoomButton->setIcon(zoom_to_fit_icon());
+
+  nodeStatInspector = new NodeStatInspector(this);
 
   inspect = makeAction("Inspect", "Return");
   connect(inspect, &QAction::triggered, canvas, [this] { canvas->inspectCurrentNode(true, -1); });
@@ -219,7 +224,10 @@ Sylvo::Sylvo(Space* root, bool bab, QWidget* parent, const Options& opt) : QWidg
   canvas->emitStatusChanged();
 }
 
-Sylvo::~Sylvo() { delete canvas; }
+Sylvo::~Sylvo() {
+  delete canvas;
+  canvas = nullptr;
+}
 
 void Sylvo::rebuildMenu(QMenu* m, QActionGroup* g) {
   m->clear();
@@ -376,11 +384,19 @@ void Sylvo::selectBookmark(QAction* a) {
   }
 }
 
-void Sylvo::showStats() { canvas->emitStatusChanged(); }
+void Sylvo::showStats() {
+  nodeStatInspector->showStats();
+  canvas->emitStatusChanged();
+}
 
 void Sylvo::on_canvas_contextMenu(QContextMenuEvent* e) { contextMenu->popup(e->globalPos()); }
 
 void Sylvo::on_canvas_statusChanged(VisualNode* n, const Statistics& stats, bool finished) {
+  {
+    // A running search changes the tree under the layout mutex.
+    QMutexLocker lay(&canvas->layoutMutex());
+    nodeStatInspector->node(canvas->allocator(), n, stats, finished);
+  }
   QList<QAction*> treeOps = {inspect, inspectBeforeFP, compareNode, compareNodeBeforeFP, showNodeStats, reset,
                              navUp, navDown, navLeft, navRight, navRoot, navNextSol, navPrevSol, searchNext, searchAll,
                              toggleHidden, hideFailed, unhideAll, labelBranches, labelPath, toggleStop, unstopAll};
@@ -420,6 +436,17 @@ void Sylvo::on_canvas_statusChanged(VisualNode* n, const Statistics& stats, bool
   bookmarksGroup->setEnabled(finished);
   zoomToFit->setEnabled(true);
   emit statusChanged(stats, finished);
+}
+
+// Qt calls these with its connection lock held: they may only count.
+void Sylvo::connectNotify(const QMetaMethod& signal) {
+  if (canvas != nullptr && signal == QMetaMethod::fromSignal(&Sylvo::solution)) canvas->countSolutionReceivers(1);
+  QWidget::connectNotify(signal);
+}
+
+void Sylvo::disconnectNotify(const QMetaMethod& signal) {
+  if (canvas != nullptr && signal == QMetaMethod::fromSignal(&Sylvo::solution)) canvas->countSolutionReceivers(-1);
+  QWidget::disconnectNotify(signal);
 }
 
 void Sylvo::resizeEvent(QResizeEvent* e) {

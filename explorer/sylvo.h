@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include "explorer/node-stats.h"
 #include "explorer/options.h"
 #include "explorer/tree-canvas.h"
 
@@ -43,7 +44,7 @@ public:
   void setShowCopies(bool b) { canvas->setShowCopies(b); }
   bool getShowCopies() const { return canvas->getShowCopies(); }
 
-  TreeCanvas* canvas;
+  TreeCanvas* canvas = nullptr;
   QMenu* contextMenu;
   QMenu* bookmarksMenu;
   QMenu* solutionInspectorMenu;
@@ -53,6 +54,7 @@ public:
   QMenu* inspectMenu;
   QMenu* inspectBeforeFPMenu;
   QToolButton* autoZoomButton;
+  NodeStatInspector* nodeStatInspector;
 
   QAction* inspect;
   QAction* inspectBeforeFP;
@@ -117,6 +119,10 @@ public slots:
 
 protected:
   void resizeEvent(QResizeEvent* e) override;
+  // The receivers of the widget's solution signal count as the canvas's
+  // (a search waits for the GUI thread at each solution only for them).
+  void connectNotify(const QMetaMethod& signal) override;
+  void disconnectNotify(const QMetaMethod& signal) override;
 
 private:
   QAction* makeAction(const char* text, const char* shortcut);

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QToolBar>
 
+#include "explorer/logos.h"
+
 namespace Tarvane::Sylvo {
 
 void SylvoStreamBuf::flushLine() {
@@ -60,6 +62,7 @@ TextOutputI::TextOutputI(const std::string& name, QWidget* parent)
   t->addAction(stayOnTop_);
   connect(stayOnTop_, &QAction::changed, this, &TextOutputI::changeStayOnTop);
   setWindowTitle(QString("Sylvo Console: ") + QString::fromStdString(name));
+  setWindowIcon(Logos::small_icon());
   setAttribute(Qt::WA_QuitOnClose, false);
   setAttribute(Qt::WA_DeleteOnClose, false);
   resize(600, 300);

@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPageLayout>
 #include <QPageSize>
@@ -15,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QTimeLine>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
@@ -54,8 +56,9 @@ TreeCanvas::TreeCanvas(Space* rootSpace, bool bab, QWidget* parent, const Option
 
   connect(&searcher_, &SearcherThread::update, this, &TreeCanvas::layoutDone);
   connect(&searcher_, &SearcherThread::statusChanged, this, qOverload<bool>(&TreeCanvas::statusChanged));
-  connect(&searcher_, &SearcherThread::solution, this, &TreeCanvas::solution, Qt::BlockingQueuedConnection);
-  connect(this, &TreeCanvas::solution, this, &TreeCanvas::inspectSolution);
+  // The canvas's own inspectors see a solution first, then the receivers
+  // of solution(); solutionWanted() counts only the latter.
+  connect(&searcher_, &SearcherThread::solution, this, &TreeCanvas::deliverSolution, Qt::BlockingQueuedConnection);
   connect(&searcher_, &SearcherThread::moveToNode, this,
           [this](VisualNode* n, bool f) { setCurrentNode(n, f, true); }, Qt::BlockingQueuedConnection);
   connect(&searcher_, &SearcherThread::searchFinished, this, &TreeCanvas::searchFinished);
@@ -68,6 +71,13 @@ TreeCanvas::TreeCanvas(Space* rootSpace, bool bab, QWidget* parent, const Option
   connect(scaleBar, &QSlider::valueChanged, this, [this](int v) { scaleTree(v); });
   connect(this, &TreeCanvas::scaleChanged, scaleBar, &QSlider::setValue);
   connect(&searcher_, &SearcherThread::scaleChanged, scaleBar, &QSlider::setValue);
+
+  zoomTimeLine_ = new QTimeLine(500, this);
+  zoomTimeLine_->setEasingCurve(QEasingCurve::InOutSine);
+  connect(zoomTimeLine_, &QTimeLine::frameChanged, scaleBar, &QSlider::setValue);
+  scrollTimeLine_ = new QTimeLine(1000, this);
+  scrollTimeLine_->setEasingCurve(QEasingCurve::InOutSine);
+  connect(scrollTimeLine_, &QTimeLine::frameChanged, this, qOverload<int>(&TreeCanvas::scroll));
   update();
 }
 
@@ -111,6 +121,32 @@ void TreeCanvas::setAutoZoom(bool b) {
   scaleBar->setEnabled(!b);
 }
 
+void TreeCanvas::activateSolutionInspector(int i, bool a) {
+  setActive(solutionInspectors_, i, a);
+  int active = 0;
+  for (const auto& si : solutionInspectors_) active += si.second ? 1 : 0;
+  activeSolutionInspectors_ = active;
+}
+
+// Qt calls these with its connection lock held: they may only count.
+void TreeCanvas::connectNotify(const QMetaMethod& signal) {
+  if (signal == QMetaMethod::fromSignal(&TreeCanvas::solution)) ++solutionReceivers_;
+  QWidget::connectNotify(signal);
+}
+
+void TreeCanvas::disconnectNotify(const QMetaMethod& signal) {
+  // A disconnection from every signal (an invalid method) leaves the count
+  // as it is: the searcher then waits for the GUI for nothing, which is
+  // slower but never loses a solution.
+  if (signal == QMetaMethod::fromSignal(&TreeCanvas::solution)) --solutionReceivers_;
+  QWidget::disconnectNotify(signal);
+}
+
+void TreeCanvas::deliverSolution(const Space* s) {
+  inspectSolution(s);
+  emit solution(s);
+}
+
 void TreeCanvas::setRanges() {
   if (QAbstractScrollArea* a = area()) {
     int w = static_cast<int>(tree_width(root_) * scale_);
@@ -149,9 +185,28 @@ void TreeCanvas::layoutDone(int w, int h, int scale100) {
   if (layoutDoneTimerId_ == 0) layoutDoneTimerId_ = startTimer(15);
 }
 
+void TreeCanvas::zoomTo(int percent) {
+  if (!smoothScrollAndZoom_) {
+    scaleTree(percent);
+    return;
+  }
+  // The scale bar follows the frames and zooms through scaleTree; zoom
+  // stays within the scale bar's limits.
+  int from = static_cast<int>(scale_ * 100);
+  int to = std::clamp(percent, 10, 400);
+  zoomTimeLine_->stop();
+  if (from == to) return;
+  zoomTimeLine_->setFrameRange(from, to);
+  zoomTimeLine_->start();
+}
+
+bool TreeCanvas::animating() const {
+  return zoomTimeLine_->state() == QTimeLine::Running || scrollTimeLine_->state() == QTimeLine::Running;
+}
+
 void TreeCanvas::timerEvent(QTimerEvent* e) {
   if (e->timerId() != layoutDoneTimerId_) return;
-  scaleTree(targetScale_);
+  zoomTo(targetScale_);
   QWidget::update();
   killTimer(layoutDoneTimerId_);
   layoutDoneTimerId_ = 0;
@@ -198,29 +253,46 @@ void TreeCanvas::zoomToFit() {
   double fx = static_cast<double>(parentWidget()->width()) / tree_width(root_);
   double fy = static_cast<double>(parentWidget()->height()) / (tree_levels(root_) * Level + 40);
   int f = std::clamp(static_cast<int>(std::min(fx, fy) * 100), 10, 100);
-  scaleTree(f);
+  zoomTo(f);
 }
 
 void TreeCanvas::centerCurrentNode() {
   QMutexLocker tree(&mutex_);
   QAbstractScrollArea* a = area();
   if (a == nullptr) return;
+  // The node's figure lies one level below the top of its level.
   int x = 0, y = Level;
   for (const VisualNode* n = currentNode_; !n->isRoot(); n = n->getParent(*na_)) {
     x += n->getOffset();
     y += Level;
   }
-  // The node's own level counts once; the root sits on level 0.
-  y -= Level;
   QScrollBar* hb = a->horizontalScrollBar();
   QScrollBar* vb = a->verticalScrollBar();
-  int xt = std::clamp(static_cast<int>((x + xtrans_) * scale_) - a->viewport()->width() / 2, hb->minimum(), hb->maximum());
-  int yt = std::clamp(static_cast<int>(scale_ * y) - a->viewport()->height() / 2, vb->minimum(), vb->maximum());
-  hb->setValue(xt);
-  vb->setValue(yt);
+  targetX_ = std::clamp(static_cast<int>((x + xtrans_) * scale_) - a->viewport()->width() / 2, hb->minimum(),
+                        hb->maximum());
+  targetY_ = std::clamp(static_cast<int>(scale_ * y) - a->viewport()->height() / 2, vb->minimum(), vb->maximum());
+  sourceX_ = hb->value();
+  sourceY_ = vb->value();
+  if (smoothScrollAndZoom_) {
+    // Longer moves take longer, from 0.2 s to 1 s.
+    scrollTimeLine_->stop();
+    scrollTimeLine_->setFrameRange(0, 100);
+    scrollTimeLine_->setDuration(
+        std::clamp(std::min(std::abs(targetX_ - sourceX_), std::abs(targetY_ - sourceY_)), 200, 1000));
+    scrollTimeLine_->start();
+  } else {
+    hb->setValue(targetX_);
+    vb->setValue(targetY_);
+  }
 }
 
-void TreeCanvas::scroll(int) { QWidget::update(); }
+void TreeCanvas::scroll(int frame) {
+  if (QAbstractScrollArea* a = area()) {
+    a->horizontalScrollBar()->setValue(static_cast<int>((targetX_ - sourceX_) * frame / 100.0) + sourceX_);
+    a->verticalScrollBar()->setValue(static_cast<int>((targetY_ - sourceY_) * frame / 100.0) + sourceY_);
+  }
+  QWidget::update();
+}
 void TreeCanvas::scroll() { QWidget::update(); }
 void TreeCanvas::resizeToOuter() {
   if (autoZoom_) zoomToFit();
@@ -291,7 +363,12 @@ bool TreeCanvas::event(QEvent* e) {
   if (e->type() == QEvent::ToolTip && mutex_.tryLock()) {
     VisualNode* n = eventNode(e);
     QHelpEvent* he = static_cast<QHelpEvent*>(e);
-    QToolTip::showText(he->globalPos(), n ? QString::fromStdString(n->toolTip()) : QString());
+    // Rich text so that a label such as "x < 3" is never taken for markup.
+    QString tip;
+    if (n != nullptr)
+      tip = "<p style='white-space:pre'>" + QString::fromStdString(n->toolTip(*na_)).toHtmlEscaped().replace('\n', "<br>") +
+            "</p>";
+    QToolTip::showText(he->globalPos(), tip, this);
     mutex_.unlock();
   }
   return QWidget::event(e);

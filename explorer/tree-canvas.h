@@ -7,8 +7,9 @@
 // Two recursive mutexes: the tree mutex guards the tree and is held by the
 // searcher for a whole search; the layout mutex guards layout, scale and
 // painting. Where both are needed the tree mutex is taken first. The
-// searcher also holds the layout mutex around each single expansion, so a
-// repaint never walks nodes (or a node block array) that are being changed.
+// searcher propagates a node's space without the layout mutex and holds it
+// while it adds the children, so a repaint never walks nodes (or a node
+// block array) whose shape is being changed.
 #pragma once
 
 #include <QMutex>
@@ -25,6 +26,7 @@
 #include "explorer/visual-node.h"
 
 class QAbstractScrollArea;
+class QTimeLine;
 
 namespace Tarvane::Sylvo {
 
@@ -84,7 +86,7 @@ public:
   void addMoveInspector(Inspector* i) { moveInspectors_.emplace_back(i, false); }
   void addComparator(Comparator* c) { comparators_.emplace_back(c, false); }
   void activateDoubleClickInspector(int i, bool a) { setActive(clickInspectors_, i, a); }
-  void activateSolutionInspector(int i, bool a) { setActive(solutionInspectors_, i, a); }
+  void activateSolutionInspector(int i, bool a);
   void activateMoveInspector(int i, bool a) { setActive(moveInspectors_, i, a); }
   void activateComparator(int i, bool a) { setActive(comparators_, i, a); }
 
@@ -124,6 +126,9 @@ public:
   // Read access for the widget that hosts the canvas (and for tests). The
   // tree must not be used while a search runs.
   RecursiveMutex& treeMutex() { return mutex_; }
+  /// Held by a running search around every change of the tree: whoever
+  /// reads the tree during a search holds it.
+  RecursiveMutex& layoutMutex() { return layoutMutex_; }
   NodeAllocator& allocator() { return *na_; }
   VisualNode* root() const { return root_; }
   VisualNode* currentNode() const { return currentNode_; }
@@ -134,7 +139,18 @@ public:
   const BestNode* best() const { return curBest_; }
   double scale() const { return scale_; }
   bool compareMode() const { return compareNodes_; }
+  /// Whether a smooth zoom or centring is under way.
+  bool animating() const;
   bool searching() const { return searcher_.isRunning(); }
+  /// Whether a solution found by a search must be shown to someone: an
+  /// active solution inspector or a receiver of solution(). Read by the
+  /// searcher, which otherwise does not wait for the GUI thread at each
+  /// solution.
+  bool solutionWanted() const { return activeSolutionInspectors_ > 0 || solutionReceivers_ > 0; }
+  /// Adds delta to the count of solution() receivers: a widget that relays
+  /// solution() to a signal of its own takes its relay back (-1) and counts
+  /// the receivers of its own signal instead.
+  void countSolutionReceivers(int delta) { solutionReceivers_ += delta; }
   /// The solution navNextSol(back) would move to, or null.
   VisualNode* nextSolution(bool back);
   /// Exports n's subtree to file as one PDF page; false when the file
@@ -209,6 +225,8 @@ protected:
   void wheelEvent(QWheelEvent* e) override;
   bool event(QEvent* e) override;
   void timerEvent(QTimerEvent* e) override;
+  void connectNotify(const QMetaMethod& signal) override;
+  void disconnectNotify(const QMetaMethod& signal) override;
 
 private:
   template <class T>
@@ -219,6 +237,10 @@ private:
   int hValue() const;
   int vValue() const;
   void setRanges();
+  /// Zooms to percent, animated when smooth scrolling and zooming is on.
+  void zoomTo(int percent);
+  /// The solution inspectors, then the receivers of solution(), see s.
+  void deliverSolution(const Tarvane::Space* s);
   /// A space of its own for n (working space taken or stored copy cloned).
   Space* spaceOf(VisualNode* n);
   /// A clone of n's parent committed to n's alternative, or null at the root.
@@ -235,6 +257,9 @@ private:
   // Written by the GUI thread, read by the searcher before each step.
   std::atomic<bool> stopSearchFlag_{false};
   std::atomic<bool> finishedFlag_{false};
+  // Kept by the GUI thread, read by the searcher at each solution.
+  std::atomic<int> activeSolutionInspectors_{0};
+  std::atomic<int> solutionReceivers_{0};
   NodeAllocator* na_ = nullptr;
   VisualNode* root_ = nullptr;
   BestNode* curBest_ = nullptr;
@@ -260,6 +285,11 @@ private:
   int c_d_;
   int a_d_;
   bool bab_;
+  // Smooth zoom drives the scale bar, smooth centring the scroll bars from
+  // the source to the target values.
+  QTimeLine* zoomTimeLine_;
+  QTimeLine* scrollTimeLine_;
+  int targetX_ = 0, sourceX_ = 0, targetY_ = 0, sourceY_ = 0;
   int targetW_ = 0, targetH_ = 0, targetScale_ = 100;
   int layoutDoneTimerId_ = 0;
 };

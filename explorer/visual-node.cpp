@@ -249,6 +249,23 @@ int VisualNode::getPathAlternative(const NodeAllocator& na) const {
   return -1;
 }
 
+std::string VisualNode::toolTip(const NodeAllocator& na) const {
+  std::string t;
+  const int k = getNumberOfChildren();
+  const std::string alternatives = std::to_string(k) + (k == 1 ? " alternative" : " alternatives");
+  switch (getStatus()) {
+    case SOLVED: t = "solution"; break;
+    case FAILED: t = "failure"; break;
+    case BRANCH: t = "choice, " + alternatives; break;
+    case UNDETERMINED: t = "not yet explored"; break;
+    case STOP: t = "stop point, " + alternatives; break;
+    case UNSTOP: t = "stop point let pass, " + alternatives; break;
+  }
+  if (isHidden()) t += "\nhidden subtree";
+  if (na.hasLabel(this)) t += "\nbranch: " + na.getLabel(this);
+  return t;
+}
+
 std::string VisualNode::getBranchLabel(NodeAllocator& na, VisualNode* parent, const Choice* choice,
                                        BestNode* curBest, int c_d, int a_d, int alt) {
   parent->acquireSpace(na, curBest, c_d, a_d);

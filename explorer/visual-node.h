@@ -82,7 +82,11 @@ public:
   VisualNode* findNode(const NodeAllocator& na, int x, int y);
   /// Whether x lies in the subtree's contour at depth (-1: whether x is 0).
   bool containsCoordinateAtDepth(int x, int depth) const;
-  std::string toolTip() const { return std::string(); }
+  /// What the node is, for a tool tip: its status (with the number of
+  /// alternatives of a choice), whether it stands for a hidden subtree, and
+  /// the label of the branch leading to it when labels are shown. Plain
+  /// text, one item per line.
+  std::string toolTip(const NodeAllocator& na) const;
 
   /// Frees the shape unless shared, then the space and choice (idempotent).
   void dispose() noexcept;

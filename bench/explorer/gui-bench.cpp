@@ -11,12 +11,32 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "examples/models.h"
 #include "explorer/grow.h"
 #include "explorer/sylvo.h"
 
 using namespace Tarvane;
+
+namespace {
+
+/// CPU nanoseconds used by the calling thread so far.
+qint64 thread_cpu_ns() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<qint64>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+/// CPU seconds used by the whole process (every thread) so far: on a loaded
+/// machine it shows the cost of a search better than the wall clock.
+double cpu_seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   int n = argc > 1 ? std::atoi(argv[1]) : 12;
@@ -30,9 +50,10 @@ int main(int argc, char* argv[]) {
   Sylvo::Options o;
 
   // Without the explorer: the same depth-first growth of the node store.
-  double plainRate;
+  double plainRate, plainCpuRate;
   long plainNodes;
   {
+    double cpu0 = cpu_seconds();
     Sylvo::NodeAllocator na(false);
     Sylvo::VisualNode* r = na[na.allocate(root.clone())];
     Sylvo::Statistics st;
@@ -40,6 +61,7 @@ int main(int argc, char* argv[]) {
     t.start();
     plainNodes = Sylvo::grow_depth_first(na, r, nullptr, st, static_cast<int>(o.c_d), static_cast<int>(o.a_d));
     plainRate = plainNodes / (t.nsecsElapsed() / 1e9);
+    plainCpuRate = plainNodes / (cpu_seconds() - cpu0);
   }
 
   Sylvo::Sylvo w(&root, false, nullptr, o);
@@ -47,20 +69,42 @@ int main(int argc, char* argv[]) {
   w.show();
   Sylvo::TreeCanvas* c = w.canvas;
   QElapsedTimer tick, total;
-  qint64 longest = 0;
+  // The longest gap between two ticks, and how much of it the GUI thread
+  // spent computing (the rest it waited: for a lock or for a processor).
+  qint64 longest = 0, longestBusy = 0, tickCpu = 0;
   QTimer timer;
   timer.setInterval(5);
   QObject::connect(&timer, &QTimer::timeout, [&] {
-    qint64 e = tick.nsecsElapsed();
-    if (e > longest) longest = e;
+    qint64 e = tick.nsecsElapsed(), cpu = thread_cpu_ns();
+    if (e > longest) {
+      longest = e;
+      longestBusy = cpu - tickCpu;
+    }
     tick.restart();
+    tickCpu = cpu;
   });
-  total.start();
+  // The same measurement with an idle GUI for one second: on a loaded
+  // machine the gaps the scheduler alone causes.
   tick.start();
+  tickCpu = thread_cpu_ns();
   timer.start();
+  {
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  const qint64 idleLongest = longest;
+  longest = 0;
+
+  double cpu0 = cpu_seconds();
+  total.start();
+  tick.restart();
   c->searchAll();
-  while (c->searching()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  // Sleeps between events like an application's event loop (the timer
+  // wakes it at least every 5 ms).
+  while (c->searching()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   double secs = total.nsecsElapsed() / 1e9;
+  double cpuSecs = cpu_seconds() - cpu0;
   timer.stop();
   QCoreApplication::processEvents();
   const Sylvo::Statistics& st = c->statistics();
@@ -69,7 +113,10 @@ int main(int argc, char* argv[]) {
   std::printf("search with the explorer: %.0f nodes/s (%.2f s)\n", nodes / secs, secs);
   std::printf("search without it:        %.0f nodes/s (%ld nodes)\n", plainRate, plainNodes);
   std::printf("ratio: %.2f (target at least 0.5)\n", nodes / secs / plainRate);
-  std::printf("longest GUI block: %.1f ms (target under 50 ms)\n", longest / 1e6);
+  std::printf("per CPU second (all threads): %.0f nodes/s with the explorer, %.0f without, ratio %.2f\n",
+              nodes / cpuSecs, plainCpuRate, nodes / cpuSecs / plainCpuRate);
+  std::printf("longest GUI block: %.1f ms, %.1f ms of it computing (target under 50 ms; %.1f ms with an idle GUI)\n",
+              longest / 1e6, longestBusy / 1e6, idleLongest / 1e6);
 
   c->unhideAll();
   c->navRoot();
