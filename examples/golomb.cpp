@@ -59,7 +59,10 @@ int solve_mpi(int& argc, char**& argv, int n, unsigned int threads) {
                 << "\nbalance: " << r.balance() << "\nlength: " << length << "\n";
     }
   } catch (const Search::Mpi::Failure& e) {
-    if (env.root() || e.broken()) std::cerr << "golomb: error: " << e.message() << "\n";
+    if (env.root())
+      std::cerr << "golomb: error: " << e.message() << "\n";
+    else if (e.broken())
+      std::cerr << "golomb: rank " << env.rank() << ": error: " << e.message() << "\n";
     return 1;
   }
   return 0;

@@ -70,7 +70,10 @@ int solve_mpi(int& argc, char**& argv, int n, IntPropLevel ipl, bool first, unsi
       }
     }
   } catch (const Search::Mpi::Failure& e) {
-    if (env.root() || e.broken()) std::cerr << "queens: error: " << e.message() << "\n";
+    if (env.root())
+      std::cerr << "queens: error: " << e.message() << "\n";
+    else if (e.broken())
+      std::cerr << "queens: rank " << env.rank() << ": error: " << e.message() << "\n";
     return 1;
   }
   return 0;

@@ -44,7 +44,7 @@ public:
       double quiet = Clock::since(heard_);
       if (quiet > o_.silence) {
         std::ostringstream os;
-        os << "rank " << t_.rank() << ": rank 0 sent nothing for " << static_cast<long>(quiet)
+        os << "rank 0 sent nothing for " << static_cast<long>(quiet)
            << " s (it died or hangs); the search is incomplete";
         throw Failure(os.str(), true);
       }
