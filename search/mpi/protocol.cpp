@@ -59,4 +59,27 @@ Path read_path(const Words& w, std::size_t from, std::size_t count) {
   return p;
 }
 
+Words encode_paths(const std::vector<Path>& ps) {
+  Words w{ps.size()};
+  for (const Path& p : ps) {
+    w.push_back(p.size());
+    append_path(w, p);
+  }
+  return w;
+}
+
+std::vector<Path> read_paths(const Words& w) {
+  std::vector<Path> r;
+  if (w.empty()) throw Exception("Mpi::read_paths", "an empty list of paths");
+  std::size_t i = 1;
+  for (std::uint64_t k = 0; k < w[0]; ++k) {
+    if (i >= w.size())
+      throw Exception("Mpi::read_paths", "a list of " + std::to_string(w[0]) + " paths ends after " + std::to_string(k));
+    std::size_t n = static_cast<std::size_t>(w[i]);
+    r.push_back(read_path(w, i + 1, n));
+    i += n + 1;
+  }
+  return r;
+}
+
 }  // namespace Tarvane::Search::Mpi

@@ -9,10 +9,12 @@
 //
 //   root -> rank   Work      [id, path words...]     a subproblem
 //                  Bound     [path words...]         a better solution (branch and bound)
+//                  Share     [n]                     hand back up to n open nodes
 //                  Finish    [reason, text...]       end of the run; answer with Final
 //                  Beat      []                      sent when nothing else was for a while
 //   rank -> root   Done      [id, solutions]         the subproblem is exhausted
 //                  Solutions [k, (n, words...) x k]  paths of solutions
+//                  Pieces    [k, (n, words...) x k]  open nodes handed back (answers Share)
 //                  Stopped   []                      the rank's stop object fired
 //                  Error     [text...]               the rank's search failed
 //                  Final     [figures...]            the rank's totals (last message)
@@ -29,7 +31,7 @@ namespace Tarvane::Search::Mpi {
 
 using Words = std::vector<std::uint64_t>;
 
-enum class Tag : int { Work = 1, Bound, Finish, Beat, Done, Solutions, Stopped, Error, Final };
+enum class Tag : int { Work = 1, Bound, Share, Finish, Beat, Done, Solutions, Pieces, Stopped, Error, Final };
 
 /// Why the root ends a run.
 enum class Reason : std::uint64_t {
@@ -65,5 +67,9 @@ std::string decode_text(const Words& w, std::size_t from = 0);
 /// (count words of path).
 void append_path(Words& w, const Path& p);
 Path read_path(const Words& w, std::size_t from, std::size_t count);
+/// A list of paths as [k, (n, words...) x k], and back (throws Exception
+/// ("Mpi::read_paths") for a list that does not fit the message).
+Words encode_paths(const std::vector<Path>& ps);
+std::vector<Path> read_paths(const Words& w);
 
 }  // namespace Tarvane::Search::Mpi

@@ -87,6 +87,13 @@ private:
           if (m.words.empty()) throw Exception("Mpi::Work", "an empty work message");
           searcher_.give(m.words[0], read_path(m.words, 1, m.words.size() - 1));
           break;
+        case Tag::Share:
+          if (m.words.size() != 1) throw Exception("Mpi::Share", "a request of " + std::to_string(m.words.size()) + " words");
+          // Reports already made go first: the root must see the pieces
+          // before the report that the subproblem they came from is done.
+          forward();
+          send(Tag::Pieces, encode_paths(searcher_.donate(static_cast<std::size_t>(m.words[0]))));
+          break;
         case Tag::Bound: {
           if (mode_ != Mode::Best) break;
           std::uint64_t v = 0;

@@ -3,8 +3,13 @@
 // Every rank (the root's own search thread included) holds at most two
 // subproblems at a time, the one it searches and the next, so it never waits
 // for a message between two of them, while the rest stay in the pool for
-// whoever finishes first. The run is exhausted once the split is done, the
-// pool is empty and every rank reported all its subproblems done.
+// whoever finishes first. Pieces of a split differ wildly in size (with
+// binary choices the rightmost holds most of the tree), so once the pool is
+// empty and a rank has nothing left, the root asks the rank that has been on
+// its current piece the longest to hand back open nodes near the root of
+// that piece (Share); they join the pool as new pieces. The run is exhausted
+// once the split is done, the pool is empty and every rank reported all its
+// subproblems done.
 #include <algorithm>
 #include <deque>
 #include <set>
@@ -30,6 +35,8 @@ public:
         held_(static_cast<std::size_t>(size_)),
         heard_(static_cast<std::size_t>(size_), Clock::now()),
         told_(static_cast<std::size_t>(size_), Clock::now()),
+        since_(static_cast<std::size_t>(size_), Clock::now()),
+        dry_(static_cast<std::size_t>(size_), Clock::now()),
         figures_(static_cast<std::size_t>(size_)) {}
 
   Result run() {
@@ -44,6 +51,7 @@ public:
         handle(*m);
       }
       if (!over_) events();
+      if (!over_) share();
       if (!over_) dispatch();
       if (!over_ && split_ && pool_.empty() && idle()) end(Reason::Exhausted);
       if (!over_ && o_.time > 0 && Clock::since(began) * 1000.0 >= static_cast<double>(o_.time)) end(Reason::Stopped);
@@ -93,19 +101,17 @@ private:
       switch (m.tag) {
         case Tag::Done:
           if (m.words.size() != 2) throw Exception("Mpi::Done", "a report of " + std::to_string(m.words.size()) + " words");
-          held_[static_cast<std::size_t>(from)].erase(m.words[0]);
-          count_ += m.words[1];
+          done(from, m.words[0], m.words[1]);
           break;
-        case Tag::Solutions: {
-          std::size_t i = 1;
-          for (std::uint64_t k = 0; k < (m.words.empty() ? 0 : m.words[0]) && !over_; ++k) {
-            if (i >= m.words.size()) throw Exception("Mpi::Solutions", "fewer paths than announced");
-            std::size_t n = static_cast<std::size_t>(m.words[i]);
-            solution(from, read_path(m.words, i + 1, n));
-            i += n + 1;
+        case Tag::Solutions:
+          for (Path& p : read_paths(m.words)) {
+            if (over_) break;
+            solution(from, std::move(p));
           }
           break;
-        }
+        case Tag::Pieces:
+          pieces(from, read_paths(m.words));
+          break;
         case Tag::Stopped:
           end(Reason::Stopped);
           break;
@@ -129,7 +135,7 @@ private:
         case Event::Kind::Split:
           split_ = true;
           count_ += e.solutions;
-          pieces_ = e.pieces.size();
+          pieces_ += e.pieces.size();
           for (Path& p : e.pieces) pool_.emplace_back(next_++, std::move(p));
           break;
         case Event::Kind::Solution:
@@ -142,8 +148,7 @@ private:
           }
           break;
         case Event::Kind::Done:
-          held_[0].erase(e.id);
-          count_ += e.solutions;
+          done(0, e.id, e.solutions);
           break;
         case Event::Kind::Stopped:
           end(Reason::Stopped);
@@ -179,22 +184,71 @@ private:
       if (r != from) send(r, Tag::Bound, w);
   }
 
+  void done(int from, std::uint64_t id, std::uint64_t solutions) {
+    held_[static_cast<std::size_t>(from)].erase(id);
+    since_[static_cast<std::size_t>(from)] = Clock::now();
+    count_ += solutions;
+  }
+
+  /// Hands pieces out, always to a rank holding the fewest: idle ranks
+  /// first, then the ones that will soon need their next piece.
   void dispatch() {
-    for (int r = 0; r < size_ && !pool_.empty(); ++r) {
+    while (!pool_.empty()) {
+      int r = -1;
+      for (int k = 0; k < size_; ++k) {
+        std::size_t h = held_[static_cast<std::size_t>(k)].size();
+        if (h < kHeld && (r < 0 || h < held_[static_cast<std::size_t>(r)].size())) r = k;
+      }
+      if (r < 0) return;
       std::set<std::uint64_t>& h = held_[static_cast<std::size_t>(r)];
-      while (h.size() < kHeld && !pool_.empty()) {
-        auto [id, p] = std::move(pool_.front());
-        pool_.pop_front();
-        h.insert(id);
-        if (r == 0) {
-          searcher_.give(id, std::move(p));
-        } else {
-          Words w{id};
-          append_path(w, p);
-          send(r, Tag::Work, std::move(w));
-        }
+      if (h.empty()) since_[static_cast<std::size_t>(r)] = Clock::now();
+      auto [id, p] = std::move(pool_.front());
+      pool_.pop_front();
+      h.insert(id);
+      if (r == 0) {
+        searcher_.give(id, std::move(p));
+      } else {
+        Words w{id};
+        append_path(w, p);
+        send(r, Tag::Work, std::move(w));
       }
     }
+  }
+
+  /// With the pool empty and a rank idle, asks a busy rank for open nodes.
+  void share() {
+    if (!split_ || !pool_.empty() || sharing_ >= 0) return;
+    std::size_t hungry = 0;
+    for (const std::set<std::uint64_t>& h : held_) hungry += h.empty() ? 1 : 0;
+    if (hungry == 0) return;
+    const Clock::Time now = Clock::now();
+    int victim = -1;
+    for (int r = 0; r < size_; ++r) {
+      auto k = static_cast<std::size_t>(r);
+      if (held_[k].empty() || now < dry_[k]) continue;
+      if (victim < 0 || since_[k] < since_[static_cast<std::size_t>(victim)]) victim = r;
+    }
+    if (victim < 0) return;
+    const std::size_t n = hungry * kHeld;
+    ++requests_;
+    if (victim == 0) {
+      pieces(0, searcher_.donate(n));
+    } else {
+      sharing_ = victim;
+      send(victim, Tag::Share, {n});
+    }
+  }
+
+  /// Open nodes handed back by rank from: new pieces for the pool.
+  void pieces(int from, std::vector<Path> ps) {
+    if (from == sharing_) sharing_ = -1;
+    if (ps.empty()) {
+      // Nothing open there right now (its piece is ending): ask others first.
+      dry_[static_cast<std::size_t>(from)] = Clock::now() + std::chrono::milliseconds(20);
+      return;
+    }
+    pieces_ += ps.size();
+    for (Path& p : ps) pool_.emplace_back(next_++, std::move(p));
   }
 
   void beats(double beat) {
@@ -263,6 +317,10 @@ private:
   std::vector<std::set<std::uint64_t>> held_;  // subproblems each rank holds
   std::vector<Clock::Time> heard_;             // last message from each rank
   std::vector<Clock::Time> told_;              // last message to each rank
+  std::vector<Clock::Time> since_;             // when each rank began its current piece
+  std::vector<Clock::Time> dry_;               // not asked to share before then
+  int sharing_ = -1;                           // rank asked to share, answer pending
+  unsigned long long requests_ = 0;            // share requests made
   std::vector<RankFigures> figures_;
   std::unique_ptr<Space> best_;
   std::uint64_t next_ = 0;

@@ -42,7 +42,6 @@ void Searcher::start(std::size_t target) {
 void Searcher::give(std::uint64_t id, Path p) {
   std::lock_guard<std::mutex> lock(m_);
   queue_.emplace_back(id, std::move(p));
-  ++busy_;
   work_.notify_one();
 }
 
@@ -74,14 +73,19 @@ void Searcher::wait(std::chrono::microseconds d) {
   if (out_.empty()) events_.wait_for(lock, d);
 }
 
-std::size_t Searcher::queued() const {
-  std::lock_guard<std::mutex> lock(m_);
-  return busy_;
+std::vector<Path> Searcher::donate(std::size_t n) {
+  std::vector<Path> r;
+  std::lock_guard<std::mutex> lock(engineMutex_);
+  if (engine_ == nullptr) return r;
+  for (PathNode* x : engine_->donate(n)) {
+    r.push_back(std::move(x->path));
+    PathTree::dispose(x);
+  }
+  return r;
 }
 
 void Searcher::post(Event e) {
   std::lock_guard<std::mutex> lock(m_);
-  if (e.kind == Event::Kind::Done && busy_ > 0) --busy_;
   out_.push_back(std::move(e));
   events_.notify_one();
 }
@@ -203,13 +207,26 @@ void Searcher::search(std::uint64_t id, const Path& p) {
   const std::size_t base = path_depth(p);
   std::unique_ptr<Space> s(root_->clone());
   replay(*s, p);
-  const bool record = mode_ != Mode::Count;
-  auto* n = new PathNode{s.release(), record ? p : Path(), mode_ == Mode::Best ? bound_ : nullptr, 0, record};
+  // Paths are recorded in every mode: open nodes may be donated.
+  auto* n = new PathNode{s.release(), p, mode_ == Mode::Best ? bound_ : nullptr, 0, true};
   std::uint64_t solutions = 0;
   Statistics st;
   {
     Engine e(n, Par::threads(opt_), opt_.workers, mode_ == Mode::Best,
              [this](const Par::WorkStatistics& w) { return stopTest(convert(w)); });
+    // Published for donate, and withdrawn before the engine goes, however
+    // this block is left.
+    struct Publish {
+      Searcher& s;
+      Publish(Searcher& self, Engine& e) : s(self) {
+        std::lock_guard<std::mutex> lock(s.engineMutex_);
+        s.engine_ = &e;
+      }
+      ~Publish() {
+        std::lock_guard<std::mutex> lock(s.engineMutex_);
+        s.engine_ = nullptr;
+      }
+    } publish(*this, e);
     while (PathNode* x = e.next()) {
       if (solution(*x)) ++solutions;
       PathTree::dispose(x);

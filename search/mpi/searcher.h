@@ -7,7 +7,8 @@
 // never searches, so it keeps answering messages and sending heartbeats while
 // a long subproblem runs. Each subproblem is replayed on a fresh clone of the
 // rank's model and searched by the work-stealing engine with the rank's
-// thread count; a halt stops that engine at its next node.
+// thread count; a halt stops that engine at its next node. Open nodes of the
+// running search can be handed back (donate) when other ranks run dry.
 #pragma once
 
 #include <chrono>
@@ -65,8 +66,10 @@ public:
   std::vector<Event> take();
   /// Sleeps until there are events or d has passed.
   void wait(std::chrono::microseconds d);
-  /// Subproblems given and not yet reported done.
-  std::size_t queued() const;
+  /// Up to n open nodes taken out of the subproblem being searched, as
+  /// paths for other ranks (fewer, or none, when it has fewer open nodes
+  /// or none is being searched). Its Done then covers only the rest.
+  std::vector<Path> donate(std::size_t n);
 
   /// The thread's figures (call after join).
   RankFigures figures() const { return figures_; }
@@ -92,7 +95,8 @@ private:
   std::condition_variable events_;  // the communication thread waits here
   std::deque<std::pair<std::uint64_t, Path>> queue_;
   std::vector<Event> out_;
-  std::size_t busy_ = 0;  // subproblems given and not done
+  std::mutex engineMutex_;  // guards engine_ against donate from the other thread
+  Par::WorkStealingEngine<PathTree>* engine_ = nullptr;  // the running search, if any
   bool finishing_ = false;
   std::atomic<bool> halted_{false};
   std::atomic<bool> userStopped_{false};
