@@ -104,6 +104,12 @@ int main(int argc, char* argv[]) {
   if (mpi) {
 #ifdef TARVANE_FZN_MPI
     Tarvane::Search::Mpi::Environment env(argc, argv);
+    // Rank 0 decides when the run ends; the others keep the default
+    // handlers, so that mpirun can end them when it ends the job.
+    if (!env.root()) {
+      std::signal(SIGINT, SIG_DFL);
+      std::signal(SIGTERM, SIG_DFL);
+    }
     return Tarvane::FlatZinc::solve_file_mpi(env, file, o, std::cout, std::cerr);
 #else
     std::cerr << "tarvane-fzn: error: this build has no MPI support (Open MPI missing)\n";

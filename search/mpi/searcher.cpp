@@ -188,18 +188,21 @@ void Searcher::split(std::size_t target) {
         frontier.push_back(std::move(x));
       }
       PathTree::commit(*n, *c, 0);
-      // Alternative 0 goes before its siblings: the pieces stay in
-      // left-to-right order, the order a depth-first search meets them.
+      // Siblings keep their order. The frontier holds what is left of one
+      // level before the next, so the shallower, larger pieces come first
+      // and are handed out first.
       frontier.insert(frontier.end() - (alts - 1), std::move(n));
     }
   }
   done_ += st;
   figures_.busy += seconds_since(began);
+  // A stopped split reports the stop first: the root must never see an
+  // empty split alone, which would mean that the split searched the whole tree.
+  if (userStopped_.load()) post(Event{Event::Kind::Stopped, {}, 0, 0, {}, {}});
   Event e{Event::Kind::Split, {}, 0, solutions, {}, {}};
   if (!halted_.load() && !userStopped_.load())
     for (auto& n : frontier) e.pieces.push_back(std::move(n->path));
   post(std::move(e));
-  if (userStopped_.load()) post(Event{Event::Kind::Stopped, {}, 0, 0, {}, {}});
 }
 
 void Searcher::search(std::uint64_t id, const Path& p) {

@@ -209,11 +209,15 @@ TEST(MpiRun, TimeLimitAndStopObjectsEndARunAsIncomplete) {
   EXPECT_EQ(r.outcome, Mpi::Outcome::Stopped);
   EXPECT_FALSE(r.complete());
 
-  RankStop stop(env->size() - 1, 2000, false);
-  Mpi::Options stopped = options();
-  stopped.search.stop = &stop;
-  r = Mpi::count(&model, stopped);
-  EXPECT_EQ(r.outcome, Mpi::Outcome::Stopped);
+  // A stop on a worker mid-search, and on the root while it still splits.
+  for (int rank : {env->size() - 1, 0}) {
+    SCOPED_TRACE("stop on rank " + std::to_string(rank));
+    RankStop stop(rank, rank == 0 ? 5 : 2000, false);
+    Mpi::Options stopped = options();
+    stopped.search.stop = &stop;
+    r = Mpi::count(&model, stopped);
+    EXPECT_EQ(r.outcome, Mpi::Outcome::Stopped);
+  }
 }
 
 TEST(MpiRun, AFailingRankEndsTheRunOnEveryRankWithItsMessage) {
