@@ -4,6 +4,7 @@
 // the thread that calls MPI and leave the searching to a Searcher.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
