@@ -17,6 +17,7 @@
 #include "kernel/set.h"
 #include "search/mpi/bound.h"
 #include "search/mpi/path-tree.h"
+#include "search/mpi/protocol.h"
 #include "search/mpi/searcher.h"
 
 using namespace Tarvane;
@@ -141,6 +142,37 @@ TEST(Path, AStepNamingNoBrancherOfTheModelIsRefused) {
   p[1] += 40;  // the brancher identifier
   std::unique_ptr<Space> s(q.clone());
   EXPECT_THROW(replay(*s, p), SpaceNoBrancher);
+}
+
+TEST(Protocol, MessagesReadBackOrAreRefused) {
+  RankFigures f;
+  f.node = 1ull << 40;
+  f.fail = 7;
+  f.subproblems = 3;
+  f.sent = 11;
+  f.busy = 2.5;
+  Words w = f.encode();
+  RankFigures g = RankFigures::decode(w);
+  EXPECT_EQ(g.node, f.node);
+  EXPECT_EQ(g.fail, 7u);
+  EXPECT_EQ(g.subproblems, 3u);
+  EXPECT_EQ(g.sent, 11u);
+  EXPECT_DOUBLE_EQ(g.busy, 2.5);
+  w.pop_back();
+  EXPECT_THROW(RankFigures::decode(w), Exception);
+
+  const std::vector<Path> paths{{2, 5, 9, 1}, {}, {1, 4, 0}};
+  EXPECT_EQ(read_paths(encode_paths(paths)), paths);
+  EXPECT_EQ(decode_text(encode_text("rank 2: out of memory")), "rank 2: out of memory");
+  struct Bad {
+    const char* what;
+    Words words;
+  };
+  for (const Bad& b : {Bad{"empty", {}}, Bad{"fewer paths than announced", {2, 1, 5}},
+                       Bad{"a path past the end", {1, 4, 1, 2}}, Bad{"a word over 32 bits", {1, 1, 1ull << 33}}}) {
+    SCOPED_TRACE(b.what);
+    EXPECT_THROW(read_paths(b.words), Exception);
+  }
 }
 
 /// The improving solutions of Golomb 6 from the sequential engine, worst first.
