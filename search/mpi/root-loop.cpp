@@ -7,7 +7,8 @@
 // binary choices the rightmost holds most of the tree), so once the pool is
 // empty and a rank has nothing left, the root asks the rank that has been on
 // its current piece the longest to hand back open nodes near the root of
-// that piece (Share); they join the pool as new pieces. The run is exhausted
+// that piece (Share), one request per idle rank; they join the pool as new
+// pieces. The run is exhausted
 // once the split is done, the pool is empty and every rank reported all its
 // subproblems done.
 #include <algorithm>
@@ -215,33 +216,36 @@ private:
     }
   }
 
-  /// With the pool empty and a rank idle, asks a busy rank for open nodes.
+  /// With the pool empty, asks busy ranks for open nodes: one request per
+  /// idle rank at most, each to a different rank, those that have been on
+  /// their current piece the longest first.
   void share() {
-    if (!split_ || !pool_.empty() || sharing_ >= 0) return;
-    std::size_t hungry = 0;
-    for (const std::set<std::uint64_t>& h : held_) hungry += h.empty() ? 1 : 0;
-    if (hungry == 0) return;
+    if (!split_) return;
     const Clock::Time now = Clock::now();
-    int victim = -1;
-    for (int r = 0; r < size_; ++r) {
-      auto k = static_cast<std::size_t>(r);
-      if (held_[k].empty() || now < dry_[k]) continue;
-      if (victim < 0 || since_[k] < since_[static_cast<std::size_t>(victim)]) victim = r;
-    }
-    if (victim < 0) return;
-    const std::size_t n = hungry * kHeld;
-    ++requests_;
-    if (victim == 0) {
-      pieces(0, searcher_.donate(n));
-    } else {
-      sharing_ = victim;
-      send(victim, Tag::Share, {n});
+    while (pool_.empty()) {
+      std::size_t hungry = 0;
+      for (const std::set<std::uint64_t>& h : held_) hungry += h.empty() ? 1 : 0;
+      if (hungry <= sharing_.size()) return;
+      int victim = -1;
+      for (int r = 0; r < size_; ++r) {
+        auto k = static_cast<std::size_t>(r);
+        if (held_[k].empty() || now < dry_[k] || sharing_.count(r) != 0) continue;
+        if (victim < 0 || since_[k] < since_[static_cast<std::size_t>(victim)]) victim = r;
+      }
+      if (victim < 0) return;
+      ++requests_;
+      if (victim == 0) {
+        pieces(0, searcher_.donate(kHeld));  // at once; an empty answer marks it dry
+      } else {
+        sharing_.insert(victim);
+        send(victim, Tag::Share, {kHeld});
+      }
     }
   }
 
   /// Open nodes handed back by rank from: new pieces for the pool.
   void pieces(int from, std::vector<Path> ps) {
-    if (from == sharing_) sharing_ = -1;
+    sharing_.erase(from);
     if (ps.empty()) {
       // Nothing open there right now (its piece is ending): ask others first.
       dry_[static_cast<std::size_t>(from)] = Clock::now() + std::chrono::milliseconds(20);
@@ -319,7 +323,7 @@ private:
   std::vector<Clock::Time> told_;              // last message to each rank
   std::vector<Clock::Time> since_;             // when each rank began its current piece
   std::vector<Clock::Time> dry_;               // not asked to share before then
-  int sharing_ = -1;                           // rank asked to share, answer pending
+  std::set<int> sharing_;                      // ranks asked to share, answer pending
   unsigned long long requests_ = 0;            // share requests made
   std::vector<RankFigures> figures_;
   std::unique_ptr<Space> best_;
