@@ -5,6 +5,7 @@
 //   queens N          counts all solutions ("solutions: K" on the last line)
 //   queens -first N   prints one solution
 //   queens -gui N     opens the search-tree explorer on the model
+//   mpirun -np K queens -mpi N   counts (or, with -first, finds one) on K processes
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -16,6 +17,9 @@
 #include "examples/gui-inspectors.h"
 #endif
 #include "search/par/parallel.h"
+#ifdef TARVANE_EXAMPLES_MPI
+#include "search/mpi/mpi.h"
+#endif
 
 using namespace Tarvane;
 using Examples::Golomb;
@@ -24,7 +28,7 @@ using Examples::Queens;
 namespace {
 
 void usage(std::ostream& os) {
-  os << "usage: queens [-gui] [-first] [-bnd] [-threads K] [-c_d D] N\n"
+  os << "usage: queens [-gui] [-mpi] [-first] [-bnd] [-threads K] [-c_d D] N\n"
         "  N           board size (at least 1)\n"
         "  -first      print one solution instead of counting all\n"
         "  -bnd        bounds-consistent distinct instead of value propagation\n"
@@ -33,14 +37,55 @@ void usage(std::ostream& os) {
         "              others (default 1: copy at every node, the fastest for\n"
         "              a model this small; larger D holds less memory)\n"
         "  -gui        open the search-tree explorer on the model\n"
+        "  -mpi        search on every process of an MPI job (mpirun -np P queens\n"
+        "              -mpi N); -threads K is then the thread count per process\n"
         "  -help       print this text\n";
 }
+
+#ifdef TARVANE_EXAMPLES_MPI
+/// The search on every process of the MPI job; rank 0 prints.
+int solve_mpi(int& argc, char**& argv, int n, IntPropLevel ipl, bool first, unsigned int threads) {
+  Search::Mpi::Environment env(argc, argv);
+  Queens root(n, ipl);
+  Search::Mpi::Options o;
+  o.search.threads = threads;
+  try {
+    Search::Mpi::Result r;
+    if (first) {
+      Queens* s = Search::Mpi::first(&root, o, &r);
+      if (env.root()) {
+        if (s != nullptr)
+          std::cout << s->q << "\n";
+        else
+          std::cout << "no solution\n";
+      }
+      delete s;
+    } else {
+      r = Search::Mpi::count(&root, o);
+      if (env.root()) {
+        std::cout << "nodes: " << r.statistics.node << "\nfailures: " << r.statistics.fail
+                  << "\npropagations: " << r.statistics.propagate << "\nranks: " << env.size()
+                  << "\nsubproblems: " << r.subproblems << "\nmessages: " << r.messages()
+                  << "\nbalance: " << r.balance() << "\nsolutions: " << r.solutions << "\n";
+      }
+    }
+  } catch (const Search::Mpi::Failure& e) {
+    if (env.root())
+      std::cerr << "queens: error: " << e.message() << "\n";
+    else if (e.broken())
+      std::cerr << "queens: rank " << env.rank() << ": error: " << e.message() << "\n";
+    return 1;
+  }
+  return 0;
+}
+#endif
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
   bool first = false;
   bool gui = false;
+  bool mpi = false;
   IntPropLevel ipl = IPL_VAL;
   unsigned int threads = 1;
   unsigned int copyDistance = 1;
@@ -51,6 +96,8 @@ int main(int argc, char* argv[]) {
       return 0;
     } else if (std::strcmp(argv[i], "-gui") == 0) {
       gui = true;
+    } else if (std::strcmp(argv[i], "-mpi") == 0) {
+      mpi = true;
     } else if (std::strcmp(argv[i], "-first") == 0) {
       first = true;
     } else if (std::strcmp(argv[i], "-bnd") == 0) {
@@ -83,6 +130,14 @@ int main(int argc, char* argv[]) {
     return Sylvo::explore(&root, false, go);
 #else
     std::cerr << "queens: this build has no explorer (Qt 6 Widgets missing)\n";
+    return 2;
+#endif
+  }
+  if (mpi) {
+#ifdef TARVANE_EXAMPLES_MPI
+    return solve_mpi(argc, argv, n, ipl, first, threads);
+#else
+    std::cerr << "queens: this build has no MPI support (Open MPI missing)\n";
     return 2;
 #endif
   }

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "flatzinc/driver.h"
+#ifdef TARVANE_FZN_MPI
+#include "flatzinc/driver-mpi.h"
+#endif
 
 namespace {
 
@@ -20,7 +23,9 @@ const char* usage =
     "  -f, --free-search     ignore the search annotations\n"
     "  -s, --statistics      print statistics (%%%mzn-stat: name=value)\n"
     "  -t MS, --time-limit MS  stop after MS milliseconds (wall clock)\n"
-    "  -p K, --parallel K    search with K worker threads\n"
+    "  -p K, --parallel K    search with K worker threads (with --mpi: per process)\n"
+    "  --mpi                 search on every process of an MPI job (mpirun -np P\n"
+    "                        tarvane-fzn --mpi FILE.fzn); rank 0 prints\n"
     "  -r SEED, --random-seed SEED  seed of random value choices\n"
     "  -v, --verbose         accepted, prints nothing more\n"
     "  --help                print this text\n";
@@ -43,6 +48,7 @@ bool number(const char* opt, const char* s, long lo, long hi, long& v) {
 int main(int argc, char* argv[]) {
   Tarvane::FlatZinc::SolveOptions o;
   std::string file;
+  bool mpi = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto arg = [&](long lo, long hi, long& v) {
@@ -58,6 +64,8 @@ int main(int argc, char* argv[]) {
       return 0;
     } else if (a == "-a" || a == "--all-solutions" || a == "-i" || a == "--intermediate" || a == "--all") {
       o.all = true;
+    } else if (a == "--mpi" || a == "-mpi") {
+      mpi = true;
     } else if (a == "-f" || a == "--free-search") {
       o.freeSearch = true;
     } else if (a == "-s" || a == "--statistics") {
@@ -93,5 +101,20 @@ int main(int argc, char* argv[]) {
   o.interrupt = &interrupted;
   std::signal(SIGINT, on_signal);
   std::signal(SIGTERM, on_signal);
+  if (mpi) {
+#ifdef TARVANE_FZN_MPI
+    Tarvane::Search::Mpi::Environment env(argc, argv);
+    // Rank 0 decides when the run ends; the others keep the default
+    // handlers, so that mpirun can end them when it ends the job.
+    if (!env.root()) {
+      std::signal(SIGINT, SIG_DFL);
+      std::signal(SIGTERM, SIG_DFL);
+    }
+    return Tarvane::FlatZinc::solve_file_mpi(env, file, o, std::cout, std::cerr);
+#else
+    std::cerr << "tarvane-fzn: error: this build has no MPI support (Open MPI missing)\n";
+    return 1;
+#endif
+  }
   return Tarvane::FlatZinc::solve_file(file, o, std::cout, std::cerr);
 }

@@ -63,8 +63,9 @@ public:
   }
 
   const Choice* choice(const Space&, Archive& e) override {
-    unsigned int pos = 0, val = 0;
-    e >> pos >> val;
+    // PosValChoice::archive writes the alternative count before its own words.
+    unsigned int alt = 0, pos = 0, val = 0;
+    e >> alt >> pos >> val;
     return new PosValChoice(*this, static_cast<int>(pos), static_cast<int>(val));
   }
 

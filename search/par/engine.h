@@ -161,6 +161,12 @@ public:
   unsigned int workers() const noexcept { return n_; }
   /// The control the workers obey (the caller's, or the engine's own).
   const WorkerControl& control() const noexcept { return ctl_; }
+  /// Takes up to n open nodes out of the search for someone else to explore
+  /// (the caller owns them): the oldest entries of the deques, the open
+  /// nodes nearest the root, which are likely the largest. The engine never
+  /// explores them, and ends as soon as the rest is done. Any thread may call
+  /// it while the engine exists; it never waits for the workers.
+  std::vector<Node*> donate(std::size_t n);
 
   /// Workers that are this many solutions ahead of the consumer wait for it,
   /// so a caller that takes one solution and pauses does not pile up the
@@ -449,6 +455,30 @@ WorkStatistics WorkStealingEngine<Tree>::statistics() const {
     s.stored = std::max(s.stored, w.stored.get());
   }
   return s;
+}
+
+template <class Tree>
+std::vector<typename WorkStealingEngine<Tree>::Node*> WorkStealingEngine<Tree>::donate(std::size_t n) {
+  std::vector<Node*> r;
+  // One entry per deque and round, so that no worker is stripped bare
+  // while others keep theirs.
+  for (bool more = true; more && r.size() < n;) {
+    more = false;
+    for (unsigned int i = 0; i < n_ && r.size() < n; ++i) {
+      Work* x = nullptr;
+      typename WorkDeque<Work>::Steal st;
+      while ((st = workers_[i].deque.steal(x)) == WorkDeque<Work>::Steal::Lost) {
+      }
+      if (st != WorkDeque<Work>::Steal::Taken) continue;
+      r.push_back(x->node);
+      delete x;
+      more = true;
+    }
+  }
+  // The entries leave the count of pending work; if they were all that was
+  // left, the search is over.
+  release(static_cast<long long>(r.size()));
+  return r;
 }
 
 template <class Tree>

@@ -173,6 +173,46 @@ TEST(WorkStealing, BranchAndBoundReachesTheOptimumInImprovingSteps) {
     }
 }
 
+TEST(WorkStealing, DonatedNodesAndTheRestCoverTheTreeOnce) {
+  // Nodes taken out of a running search (as the distributed search does for
+  // idle processes) are explored elsewhere; together with what the engine
+  // still finds they give every solution once.
+  const std::set<std::vector<int>> expected = reference(9);
+  for (unsigned int threads : {1u, 2u}) {
+    SCOPED_TRACE(threads);
+    Engine* engine = nullptr;
+    std::mutex m;
+    std::vector<Queens::Node*> donated;
+    std::atomic<int> calls{0};
+    Engine e(root(9), threads, WorkerControl(), false);
+    engine = &e;
+    status_hook = [&] {
+      int k = calls.fetch_add(1);
+      if (k == 50 || k == 400) {
+        std::vector<Queens::Node*> d = engine->donate(3);
+        std::lock_guard<std::mutex> lock(m);
+        donated.insert(donated.end(), d.begin(), d.end());
+      }
+    };
+    std::multiset<std::vector<int>> all;
+    while (Queens::Node* s = e.next()) {
+      all.insert(s->q);
+      delete s;
+    }
+    status_hook = nullptr;
+    EXPECT_FALSE(donated.empty());
+    for (Queens::Node* n : donated) {
+      Engine rest(n, 1, WorkerControl(), false);
+      while (Queens::Node* s = rest.next()) {
+        all.insert(s->q);
+        delete s;
+      }
+    }
+    EXPECT_EQ(all.size(), expected.size()) << "a solution lost or found twice";
+    EXPECT_EQ(std::set<std::vector<int>>(all.begin(), all.end()), expected);
+  }
+}
+
 TEST(WorkStealing, ChangingRequestsDuringSearchLoseNothing) {
   const std::set<std::vector<int>> expected = reference(10);
   for (bool bab : {false, true}) {

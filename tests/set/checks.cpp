@@ -494,6 +494,31 @@ TEST(SetSearch, DepthFirstFindsEverySolutionOnce) {
     }
 }
 
+TEST(SetSearch, ArchivedChoicesCommitAsTheOriginals) {
+  // A choice rebuilt from its archive in a copy of the space must name the
+  // same element of the same set variable: replaying search paths on other
+  // processes depends on it.
+  for (const SetValBranch& w : {SET_VAL_MIN_INC(), SET_VAL_MAX_EXC()}) {
+    Parts root(SET_VAR_NONE(), w);
+    ASSERT_EQ(root.status(), SS_BRANCH);
+    std::unique_ptr<const Choice> c(root.choice());
+    Archive a;
+    c->archive(a);
+    for (unsigned int alt = 0; alt < 2; ++alt) {
+      std::unique_ptr<Parts> direct(static_cast<Parts*>(root.clone()));
+      std::unique_ptr<Parts> rebuilt(static_cast<Parts*>(root.clone()));
+      Archive copy = a;
+      std::unique_ptr<const Choice> r(rebuilt->choice(copy));
+      direct->commit(*c, alt);
+      rebuilt->commit(*r, alt);
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(glb(direct->x[i]), glb(rebuilt->x[i])) << "alternative " << alt << ", set " << i;
+        EXPECT_EQ(direct->x[i].lubSize(), rebuilt->x[i].lubSize()) << "alternative " << alt << ", set " << i;
+      }
+    }
+  }
+}
+
 TEST(SetSearch, ParallelEnginesAgreeWithTheSequentialOnes) {
   Parts* root = new Parts(SET_VAR_NONE(), SET_VAL_MIN_INC());
   Search::Options o;
