@@ -222,7 +222,8 @@ TEST(MpiRun, TimeLimitAndStopObjectsEndARunAsIncomplete) {
 
 TEST(MpiRun, AFailingRankEndsTheRunOnEveryRankWithItsMessage) {
   Queens model(11, IPL_VAL);
-  RankStop stop(env->size() - 1, 50, true);
+  // Throws from its second node on: the rank holds two pieces from the start.
+  RankStop stop(env->size() - 1, 1, true);
   Mpi::Options o = options();
   o.search.stop = &stop;
   try {

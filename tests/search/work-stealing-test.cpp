@@ -180,20 +180,26 @@ TEST(WorkStealing, DonatedNodesAndTheRestCoverTheTreeOnce) {
   const std::set<std::vector<int>> expected = reference(9);
   for (unsigned int threads : {1u, 2u}) {
     SCOPED_TRACE(threads);
-    Engine* engine = nullptr;
+    std::atomic<Engine*> engine{nullptr};
     std::mutex m;
     std::vector<Queens::Node*> donated;
     std::atomic<int> calls{0};
-    Engine e(root(9), threads, WorkerControl(), false);
-    engine = &e;
+    // Every 50th node gives some away, until a few were given (a look may
+    // find the deques empty for a moment).
     status_hook = [&] {
       int k = calls.fetch_add(1);
-      if (k == 50 || k == 400) {
-        std::vector<Queens::Node*> d = engine->donate(3);
-        std::lock_guard<std::mutex> lock(m);
-        donated.insert(donated.end(), d.begin(), d.end());
-      }
+      Engine* x = engine.load();
+      if (x == nullptr || k % 50 != 0) return;
+      std::lock_guard<std::mutex> lock(m);
+      if (donated.size() >= 6) return;
+      std::vector<Queens::Node*> d = x->donate(3);
+      donated.insert(donated.end(), d.begin(), d.end());
     };
+    // The workers wait until the hook can reach the engine.
+    WorkerControl ctl(0);
+    Engine e(root(9), threads, ctl, false);
+    engine.store(&e);
+    ctl.request(threads);
     std::multiset<std::vector<int>> all;
     while (Queens::Node* s = e.next()) {
       all.insert(s->q);
