@@ -86,7 +86,11 @@ void SearcherThread::run() {
   VisualNode* sol = nullptr;
   while (!stack.empty()) {
     if (t_->stopSearchFlag_) break;
-    if (t_->refresh_ > 0 && expanded >= t_->refresh_) {
+    // While the GUI thread has not yet taken in the last refresh, the next
+    // one waits (except when the search is slowed down for watching): a
+    // busy GUI gets fewer, larger updates instead of a queue of them.
+    if (t_->refresh_ > 0 && expanded >= t_->refresh_ && (t_->refreshPause_ > 0 || !t_->refreshPending_)) {
+      t_->refreshPending_ = true;
       {
         QMutexLocker lay(&t_->layoutMutex_);
         start->dirtyUp(na);

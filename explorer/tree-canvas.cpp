@@ -213,6 +213,7 @@ void TreeCanvas::timerEvent(QTimerEvent* e) {
 }
 
 void TreeCanvas::statusChanged(bool finished) {
+  refreshPending_ = false;
   if (finished) {
     update();
     centerCurrentNode();

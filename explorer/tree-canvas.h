@@ -257,6 +257,9 @@ private:
   // Written by the GUI thread, read by the searcher before each step.
   std::atomic<bool> stopSearchFlag_{false};
   std::atomic<bool> finishedFlag_{false};
+  // Set by the searcher when it reports a refresh, cleared when the GUI
+  // thread has taken it in.
+  std::atomic<bool> refreshPending_{false};
   // Kept by the GUI thread, read by the searcher at each solution.
   std::atomic<int> activeSolutionInspectors_{0};
   std::atomic<int> solutionReceivers_{0};
