@@ -206,7 +206,14 @@ bool TreeCanvas::animating() const {
 
 void TreeCanvas::timerEvent(QTimerEvent* e) {
   if (e->timerId() != layoutDoneTimerId_) return;
-  zoomTo(targetScale_);
+  // Only automatic zoom changes the scale after a refresh: otherwise the
+  // percent reported is the scale of that moment, and zooming back to it
+  // would undo (or cut short) a zoom the user made since.
+  if (autoZoom_) {
+    zoomTo(targetScale_);
+  } else {
+    setRanges();
+  }
   QWidget::update();
   killTimer(layoutDoneTimerId_);
   layoutDoneTimerId_ = 0;

@@ -68,12 +68,16 @@ TEST(ExplorerView, SmoothAndImmediateMovesAgree) {
     std::vector<int> scales;
     QObject::connect(c->scaleBar, &QSlider::valueChanged, [&](int v) { scales.push_back(v); });
     c->zoomToFit();
+    // A search's refresh reported before the zoom (at 100 %) and arriving
+    // after it neither undoes nor cuts short the zoom.
+    c->layoutDone(c->width(), c->height(), 100);
     if (smooth) {
       EXPECT_EQ(c->scale(), 1.0);  // not yet moved
       EXPECT_TRUE(c->animating());
       ASSERT_TRUE(QTest::qWaitFor([c] { return !c->animating(); }, 3000));
       EXPECT_GT(scales.size(), 2u);
     }
+    QTest::qWait(40);  // the refresh's 15 ms timer
     ASSERT_FALSE(scales.empty());
     EXPECT_LT(scales.back(), 100);
     EXPECT_TRUE(std::is_sorted(scales.rbegin(), scales.rend()));
