@@ -65,6 +65,12 @@ void SearcherThread::run() {
     t_->stats_.propagate += local.propagate;
     return n->expand(na, t_->curBest_, t_->stats_, status);
   };
+  // The GUI copies the statistics under the layout mutex.
+  auto deeper = [&](int d) {
+    if (d <= t_->stats_.maxDepth) return;
+    QMutexLocker lay(&t_->layoutMutex_);
+    t_->stats_.maxDepth = d;
+  };
   int kids = expand(start);
   if (kids == 0 || start->getStatus() == STOP) {
     t_->mutex_.unlock();
@@ -80,7 +86,7 @@ void SearcherThread::run() {
     int noOfChildren;
   };
   std::vector<Item> stack{{start, -1, kids}};
-  t_->stats_.maxDepth = std::max(t_->stats_.maxDepth, depth_ + 1);
+  deeper(depth_ + 1);
   t_->stopSearchFlag_ = false;
   int expanded = 0;
   VisualNode* sol = nullptr;
@@ -117,7 +123,7 @@ void SearcherThread::run() {
       } else {
         stack.push_back({u, -1, k});
       }
-      t_->stats_.maxDepth = std::max(t_->stats_.maxDepth, static_cast<int>(stack.size()) + depth_);
+      deeper(static_cast<int>(stack.size()) + depth_);
     } else if (u->getStatus() == SOLVED) {
       // The GUI thread runs the solution inspectors while the searcher
       // waits; with nobody to show the solution to, the search goes on.

@@ -212,6 +212,7 @@ void TreeCanvas::timerEvent(QTimerEvent* e) {
   if (autoZoom_) {
     zoomTo(targetScale_);
   } else {
+    QMutexLocker lay(&layoutMutex_);  // the searcher may be laying out
     setRanges();
   }
   QWidget::update();
