@@ -48,6 +48,10 @@ void SearcherThread::updateCanvas() {
 }
 
 void SearcherThread::run() {
+  struct Ended {
+    std::atomic<unsigned>& n;
+    ~Ended() { n.fetch_add(1, std::memory_order_release); }
+  } ended{t_->searchesEnded_};
   NodeAllocator& na = *t_->na_;
   VisualNode* start = node_;
   if (start->getStatus() != UNDETERMINED && !start->hasOpenChildren()) return;
@@ -127,7 +131,10 @@ void SearcherThread::run() {
     } else if (u->getStatus() == SOLVED) {
       // The GUI thread runs the solution inspectors while the searcher
       // waits; with nobody to show the solution to, the search goes on.
-      if (t_->solutionWanted()) emit solution(u->getSpace());
+      if (t_->solutionWanted()) {
+        emit solution(u->getSpace());
+        (void)t_->solutionsDelivered_.load(std::memory_order_acquire);
+      }
       if (!u->isRoot() && !t_->bab_) {
         QMutexLocker lay(&t_->layoutMutex_);
         u->deleteCopy();

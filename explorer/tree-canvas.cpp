@@ -84,6 +84,7 @@ TreeCanvas::TreeCanvas(Space* rootSpace, bool bab, QWidget* parent, const Option
 TreeCanvas::~TreeCanvas() {
   stopSearchFlag_ = true;
   searcher_.wait();
+  (void)searchesEnded_.load(std::memory_order_acquire);
   delete na_;  // disposes every node
   delete curBest_;
 }
@@ -145,6 +146,7 @@ void TreeCanvas::disconnectNotify(const QMetaMethod& signal) {
 void TreeCanvas::deliverSolution(const Space* s) {
   inspectSolution(s);
   emit solution(s);
+  solutionsDelivered_.fetch_add(1, std::memory_order_release);
 }
 
 void TreeCanvas::setRanges() {
