@@ -48,6 +48,10 @@ void SearcherThread::updateCanvas() {
 }
 
 void SearcherThread::run() {
+  struct Ended {
+    std::atomic<unsigned>& n;
+    ~Ended() { n.fetch_add(1, std::memory_order_release); }
+  } ended{t_->searchesEnded_};
   NodeAllocator& na = *t_->na_;
   VisualNode* start = node_;
   if (start->getStatus() != UNDETERMINED && !start->hasOpenChildren()) return;
@@ -65,6 +69,12 @@ void SearcherThread::run() {
     t_->stats_.propagate += local.propagate;
     return n->expand(na, t_->curBest_, t_->stats_, status);
   };
+  // The GUI copies the statistics under the layout mutex.
+  auto deeper = [&](int d) {
+    if (d <= t_->stats_.maxDepth) return;
+    QMutexLocker lay(&t_->layoutMutex_);
+    t_->stats_.maxDepth = d;
+  };
   int kids = expand(start);
   if (kids == 0 || start->getStatus() == STOP) {
     t_->mutex_.unlock();
@@ -80,13 +90,17 @@ void SearcherThread::run() {
     int noOfChildren;
   };
   std::vector<Item> stack{{start, -1, kids}};
-  t_->stats_.maxDepth = std::max(t_->stats_.maxDepth, depth_ + 1);
+  deeper(depth_ + 1);
   t_->stopSearchFlag_ = false;
   int expanded = 0;
   VisualNode* sol = nullptr;
   while (!stack.empty()) {
     if (t_->stopSearchFlag_) break;
-    if (t_->refresh_ > 0 && expanded >= t_->refresh_) {
+    // While the GUI thread has not yet taken in the last refresh, the next
+    // one waits (except when the search is slowed down for watching): a
+    // busy GUI gets fewer, larger updates instead of a queue of them.
+    if (t_->refresh_ > 0 && expanded >= t_->refresh_ && (t_->refreshPause_ > 0 || !t_->refreshPending_)) {
+      t_->refreshPending_ = true;
       {
         QMutexLocker lay(&t_->layoutMutex_);
         start->dirtyUp(na);
@@ -113,11 +127,14 @@ void SearcherThread::run() {
       } else {
         stack.push_back({u, -1, k});
       }
-      t_->stats_.maxDepth = std::max(t_->stats_.maxDepth, static_cast<int>(stack.size()) + depth_);
+      deeper(static_cast<int>(stack.size()) + depth_);
     } else if (u->getStatus() == SOLVED) {
       // The GUI thread runs the solution inspectors while the searcher
       // waits; with nobody to show the solution to, the search goes on.
-      if (t_->solutionWanted()) emit solution(u->getSpace());
+      if (t_->solutionWanted()) {
+        emit solution(u->getSpace());
+        (void)t_->solutionsDelivered_.load(std::memory_order_acquire);
+      }
       if (!u->isRoot() && !t_->bab_) {
         QMutexLocker lay(&t_->layoutMutex_);
         u->deleteCopy();

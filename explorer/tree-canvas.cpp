@@ -84,6 +84,7 @@ TreeCanvas::TreeCanvas(Space* rootSpace, bool bab, QWidget* parent, const Option
 TreeCanvas::~TreeCanvas() {
   stopSearchFlag_ = true;
   searcher_.wait();
+  (void)searchesEnded_.load(std::memory_order_acquire);
   delete na_;  // disposes every node
   delete curBest_;
 }
@@ -145,6 +146,7 @@ void TreeCanvas::disconnectNotify(const QMetaMethod& signal) {
 void TreeCanvas::deliverSolution(const Space* s) {
   inspectSolution(s);
   emit solution(s);
+  solutionsDelivered_.fetch_add(1, std::memory_order_release);
 }
 
 void TreeCanvas::setRanges() {
@@ -206,13 +208,22 @@ bool TreeCanvas::animating() const {
 
 void TreeCanvas::timerEvent(QTimerEvent* e) {
   if (e->timerId() != layoutDoneTimerId_) return;
-  zoomTo(targetScale_);
+  // Only automatic zoom changes the scale after a refresh: otherwise the
+  // percent reported is the scale of that moment, and zooming back to it
+  // would undo (or cut short) a zoom the user made since.
+  if (autoZoom_) {
+    zoomTo(targetScale_);
+  } else {
+    QMutexLocker lay(&layoutMutex_);  // the searcher may be laying out
+    setRanges();
+  }
   QWidget::update();
   killTimer(layoutDoneTimerId_);
   layoutDoneTimerId_ = 0;
 }
 
 void TreeCanvas::statusChanged(bool finished) {
+  refreshPending_ = false;
   if (finished) {
     update();
     centerCurrentNode();

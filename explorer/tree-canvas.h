@@ -257,6 +257,15 @@ private:
   // Written by the GUI thread, read by the searcher before each step.
   std::atomic<bool> stopSearchFlag_{false};
   std::atomic<bool> finishedFlag_{false};
+  // Qt orders the searcher's end before QThread::wait returns, and the GUI
+  // thread's inspection of a solution before the blocking signal returns,
+  // through its own locks, which thread checkers do not see; these two
+  // release/acquire pairs state the same order where they can see it.
+  std::atomic<unsigned> searchesEnded_{0};
+  std::atomic<unsigned> solutionsDelivered_{0};
+  // Set by the searcher when it reports a refresh, cleared when the GUI
+  // thread has taken it in.
+  std::atomic<bool> refreshPending_{false};
   // Kept by the GUI thread, read by the searcher at each solution.
   std::atomic<int> activeSolutionInspectors_{0};
   std::atomic<int> solutionReceivers_{0};
