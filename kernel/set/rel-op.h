@@ -13,18 +13,33 @@ namespace Tarvane::Set::RelOp {
 
 inline long long clampCard(long long n) noexcept { return n < 0 ? 0 : n; }
 
+/// What the three operation propagators share: the three views, the clone
+/// and the post that creates the propagator (Prop, the propagator itself,
+/// takes these constructors with `using Base::Base`).
+template <class Prop, class View0, class View1, class View2>
+class TernaryBase : public MixTernaryPropagator<View0, PC_SET_ANY, View1, PC_SET_ANY, View2, PC_SET_ANY> {
+  using Mix = MixTernaryPropagator<View0, PC_SET_ANY, View1, PC_SET_ANY, View2, PC_SET_ANY>;
+
+public:
+  TernaryBase(Home home, View0 x, View1 y, View2 z) : Mix(home, x, y, z) {}
+  TernaryBase(Space& home, TernaryBase& p) : Mix(home, p) {}
+  Actor* copy(Space& home) override { return new (home) Prop(home, static_cast<Prop&>(*this)); }
+  static ExecStatus post(Home home, View0 x, View1 y, View2 z) {
+    (void)new (home) Prop(home, x, y, z);
+    return ES_OK;
+  }
+};
+
 /// z = x union y.
 template <class View0, class View1, class View2>
-class Union : public MixTernaryPropagator<View0, PC_SET_ANY, View1, PC_SET_ANY, View2, PC_SET_ANY> {
-  using Base = MixTernaryPropagator<View0, PC_SET_ANY, View1, PC_SET_ANY, View2, PC_SET_ANY>;
+class Union : public TernaryBase<Union<View0, View1, View2>, View0, View1, View2> {
+  using Base = TernaryBase<Union<View0, View1, View2>, View0, View1, View2>;
   using Base::x0;
   using Base::x1;
   using Base::x2;
 
 public:
-  Union(Home home, View0 x, View1 y, View2 z) : Base(home, x, y, z) {}
-  Union(Space& home, Union& p) : Base(home, p) {}
-  Actor* copy(Space& home) override { return new (home) Union(home, *this); }
+  using Base::Base;
   ExecStatus propagate(Space& home, const ModEventDelta&) override {
     bool changed;
     do {
@@ -51,24 +66,18 @@ public:
     } while (changed);
     return x0.assigned() && x1.assigned() && x2.assigned() ? home.ES_SUBSUMED(*this) : ES_FIX;
   }
-  static ExecStatus post(Home home, View0 x, View1 y, View2 z) {
-    (void)new (home) Union(home, x, y, z);
-    return ES_OK;
-  }
 };
 
 /// z = x intersected with y.
 template <class View0, class View1, class View2>
-class Inter : public MixTernaryPropagator<View0, PC_SET_ANY, View1, PC_SET_ANY, View2, PC_SET_ANY> {
-  using Base = MixTernaryPropagator<View0, PC_SET_ANY, View1, PC_SET_ANY, View2, PC_SET_ANY>;
+class Inter : public TernaryBase<Inter<View0, View1, View2>, View0, View1, View2> {
+  using Base = TernaryBase<Inter<View0, View1, View2>, View0, View1, View2>;
   using Base::x0;
   using Base::x1;
   using Base::x2;
 
 public:
-  Inter(Home home, View0 x, View1 y, View2 z) : Base(home, x, y, z) {}
-  Inter(Space& home, Inter& p) : Base(home, p) {}
-  Actor* copy(Space& home) override { return new (home) Inter(home, *this); }
+  using Base::Base;
   ExecStatus propagate(Space& home, const ModEventDelta&) override {
     bool changed;
     do {
@@ -98,24 +107,18 @@ public:
     } while (changed);
     return x0.assigned() && x1.assigned() && x2.assigned() ? home.ES_SUBSUMED(*this) : ES_FIX;
   }
-  static ExecStatus post(Home home, View0 x, View1 y, View2 z) {
-    (void)new (home) Inter(home, x, y, z);
-    return ES_OK;
-  }
 };
 
 /// z = x disjoint union y: z = x union y and x, y disjoint.
 template <class View0, class View1, class View2>
-class Partition : public MixTernaryPropagator<View0, PC_SET_ANY, View1, PC_SET_ANY, View2, PC_SET_ANY> {
-  using Base = MixTernaryPropagator<View0, PC_SET_ANY, View1, PC_SET_ANY, View2, PC_SET_ANY>;
+class Partition : public TernaryBase<Partition<View0, View1, View2>, View0, View1, View2> {
+  using Base = TernaryBase<Partition<View0, View1, View2>, View0, View1, View2>;
   using Base::x0;
   using Base::x1;
   using Base::x2;
 
 public:
-  Partition(Home home, View0 x, View1 y, View2 z) : Base(home, x, y, z) {}
-  Partition(Space& home, Partition& p) : Base(home, p) {}
-  Actor* copy(Space& home) override { return new (home) Partition(home, *this); }
+  using Base::Base;
   ExecStatus propagate(Space& home, const ModEventDelta&) override {
     bool changed;
     do {
@@ -143,10 +146,6 @@ public:
       TARVANE_SET_TELL(x1.cardMax(home, static_cast<long long>(x2.cardMax()) - x0.cardMin()), changed);
     } while (changed);
     return x0.assigned() && x1.assigned() && x2.assigned() ? home.ES_SUBSUMED(*this) : ES_FIX;
-  }
-  static ExecStatus post(Home home, View0 x, View1 y, View2 z) {
-    (void)new (home) Partition(home, x, y, z);
-    return ES_OK;
   }
 };
 

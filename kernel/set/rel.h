@@ -24,17 +24,32 @@ namespace Tarvane::Set::Rel {
     if (me__ > 0) (changed) = true;             \
   } while (0)
 
+/// What the binary propagators of this module share: the two views, the
+/// clone and the post that creates the propagator. Prop is the propagator
+/// itself, which takes these constructors with `using Base::Base`.
+template <class Prop, class View0, PropCond pc0, class View1, PropCond pc1>
+class BinaryBase : public MixBinaryPropagator<View0, pc0, View1, pc1> {
+  using Mix = MixBinaryPropagator<View0, pc0, View1, pc1>;
+
+public:
+  BinaryBase(Home home, View0 a, View1 b) : Mix(home, a, b) {}
+  BinaryBase(Space& home, BinaryBase& p) : Mix(home, p) {}
+  Actor* copy(Space& home) override { return new (home) Prop(home, static_cast<Prop&>(*this)); }
+  static ExecStatus post(Home home, View0 a, View1 b) {
+    (void)new (home) Prop(home, a, b);
+    return ES_OK;
+  }
+};
+
 /// x = y.
 template <class View0, class View1>
-class Eq : public MixBinaryPropagator<View0, PC_SET_ANY, View1, PC_SET_ANY> {
-  using Base = MixBinaryPropagator<View0, PC_SET_ANY, View1, PC_SET_ANY>;
+class Eq : public BinaryBase<Eq<View0, View1>, View0, PC_SET_ANY, View1, PC_SET_ANY> {
+  using Base = BinaryBase<Eq<View0, View1>, View0, PC_SET_ANY, View1, PC_SET_ANY>;
   using Base::x0;
   using Base::x1;
 
 public:
-  Eq(Home home, View0 a, View1 b) : Base(home, a, b) {}
-  Eq(Space& home, Eq& p) : Base(home, p) {}
-  Actor* copy(Space& home) override { return new (home) Eq(home, *this); }
+  using Base::Base;
   ExecStatus propagate(Space& home, const ModEventDelta&) override {
     bool changed;
     do {
@@ -51,23 +66,17 @@ public:
     } while (changed);
     return x0.assigned() && x1.assigned() ? home.ES_SUBSUMED(*this) : ES_FIX;
   }
-  static ExecStatus post(Home home, View0 a, View1 b) {
-    (void)new (home) Eq(home, a, b);
-    return ES_OK;
-  }
 };
 
 /// x subset of y.
 template <class View0, class View1>
-class Subset : public MixBinaryPropagator<View0, PC_SET_CGLB, View1, PC_SET_CLUB> {
-  using Base = MixBinaryPropagator<View0, PC_SET_CGLB, View1, PC_SET_CLUB>;
+class Subset : public BinaryBase<Subset<View0, View1>, View0, PC_SET_CGLB, View1, PC_SET_CLUB> {
+  using Base = BinaryBase<Subset<View0, View1>, View0, PC_SET_CGLB, View1, PC_SET_CLUB>;
   using Base::x0;
   using Base::x1;
 
 public:
-  Subset(Home home, View0 a, View1 b) : Base(home, a, b) {}
-  Subset(Space& home, Subset& p) : Base(home, p) {}
-  Actor* copy(Space& home) override { return new (home) Subset(home, *this); }
+  using Base::Base;
   ExecStatus propagate(Space& home, const ModEventDelta&) override {
     bool changed;
     do {
@@ -80,10 +89,6 @@ public:
     } while (changed);
     Region r;
     return subset(x0.lub(r), x1.glb(r)) ? home.ES_SUBSUMED(*this) : ES_FIX;
-  }
-  static ExecStatus post(Home home, View0 a, View1 b) {
-    (void)new (home) Subset(home, a, b);
-    return ES_OK;
   }
 };
 
@@ -298,15 +303,13 @@ private:
 /// a glb equal to S needs one more element (|x| > |S|), a lub equal to S one
 /// element less (|x| < |S|), so a single unknown element left is decided.
 template <class View0, class View1>
-class Distinct : public MixBinaryPropagator<View0, PC_SET_ANY, View1, PC_SET_ANY> {
-  using Base = MixBinaryPropagator<View0, PC_SET_ANY, View1, PC_SET_ANY>;
+class Distinct : public BinaryBase<Distinct<View0, View1>, View0, PC_SET_ANY, View1, PC_SET_ANY> {
+  using Base = BinaryBase<Distinct<View0, View1>, View0, PC_SET_ANY, View1, PC_SET_ANY>;
   using Base::x0;
   using Base::x1;
 
 public:
-  Distinct(Home home, View0 a, View1 b) : Base(home, a, b) {}
-  Distinct(Space& home, Distinct& p) : Base(home, p) {}
-  Actor* copy(Space& home) override { return new (home) Distinct(home, *this); }
+  using Base::Base;
   ExecStatus propagate(Space& home, const ModEventDelta&) override {
     bool changed;
     do {
@@ -318,10 +321,6 @@ public:
       else if (x0.assigned()) TARVANE_SET_TELL(differ(home, x1, x0), changed);
     } while (changed);
     return ES_FIX;
-  }
-  static ExecStatus post(Home home, View0 a, View1 b) {
-    (void)new (home) Distinct(home, a, b);
-    return ES_OK;
   }
 
 private:
@@ -340,15 +339,13 @@ private:
 /// single candidate left is included in x and excluded from y. With the
 /// complement of y this is "x and y intersect".
 template <class View0, class View1>
-class NotSubset : public MixBinaryPropagator<View0, PC_SET_ANY, View1, PC_SET_ANY> {
-  using Base = MixBinaryPropagator<View0, PC_SET_ANY, View1, PC_SET_ANY>;
+class NotSubset : public BinaryBase<NotSubset<View0, View1>, View0, PC_SET_ANY, View1, PC_SET_ANY> {
+  using Base = BinaryBase<NotSubset<View0, View1>, View0, PC_SET_ANY, View1, PC_SET_ANY>;
   using Base::x0;
   using Base::x1;
 
 public:
-  NotSubset(Home home, View0 a, View1 b) : Base(home, a, b) {}
-  NotSubset(Space& home, NotSubset& p) : Base(home, p) {}
-  Actor* copy(Space& home) override { return new (home) NotSubset(home, *this); }
+  using Base::Base;
   ExecStatus propagate(Space& home, const ModEventDelta&) override {
     Region r;
     const Ranges lx = x0.lub(r), gy = x1.glb(r);
@@ -364,10 +361,6 @@ public:
       return home.ES_SUBSUMED(*this);
     }
     return ES_FIX;
-  }
-  static ExecStatus post(Home home, View0 a, View1 b) {
-    (void)new (home) NotSubset(home, a, b);
-    return ES_OK;
   }
 };
 
