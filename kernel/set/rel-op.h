@@ -30,6 +30,30 @@ public:
   }
 };
 
+/// The rules z = x union y and z = x disjoint union y share: z holds what
+/// x or y holds and nothing neither can hold, x and y hold nothing outside
+/// z and each holds what z needs and the other cannot give; |z| is at most
+/// |x| + |y| and each of x, y has at least |z| less the other's size.
+template <class View0, class View1, class View2>
+ExecStatus union_rules(Space& home, View0& x0, View1& x1, View2& x2, bool& changed) {
+  Region r;
+  Buf a(r), b(r), c(r), d(r);
+  unite(x0.glb(r), x1.glb(r), a);
+  TARVANE_SET_TELL(x2.include(home, ranges(a)), changed);
+  unite(x0.lub(r), x1.lub(r), b);
+  TARVANE_SET_TELL(x2.intersect(home, ranges(b)), changed);
+  TARVANE_SET_TELL(x0.intersect(home, x2.lub(r)), changed);
+  TARVANE_SET_TELL(x1.intersect(home, x2.lub(r)), changed);
+  minus(x2.glb(r), x1.lub(r), c);
+  TARVANE_SET_TELL(x0.include(home, ranges(c)), changed);
+  minus(x2.glb(r), x0.lub(r), d);
+  TARVANE_SET_TELL(x1.include(home, ranges(d)), changed);
+  TARVANE_SET_TELL(x2.cardMax(home, static_cast<long long>(x0.cardMax()) + x1.cardMax()), changed);
+  TARVANE_SET_TELL(x0.cardMin(home, clampCard(static_cast<long long>(x2.cardMin()) - x1.cardMax())), changed);
+  TARVANE_SET_TELL(x1.cardMin(home, clampCard(static_cast<long long>(x2.cardMin()) - x0.cardMax())), changed);
+  return ES_OK;
+}
+
 /// z = x union y.
 template <class View0, class View1, class View2>
 class Union : public TernaryBase<Union<View0, View1, View2>, View0, View1, View2> {
@@ -44,25 +68,11 @@ public:
     bool changed;
     do {
       changed = false;
-      Region r;
-      Buf a(r), b(r), c(r), d(r);
-      unite(x0.glb(r), x1.glb(r), a);
-      TARVANE_SET_TELL(x2.include(home, ranges(a)), changed);
-      unite(x0.lub(r), x1.lub(r), b);
-      TARVANE_SET_TELL(x2.intersect(home, ranges(b)), changed);
-      TARVANE_SET_TELL(x0.intersect(home, x2.lub(r)), changed);
-      TARVANE_SET_TELL(x1.intersect(home, x2.lub(r)), changed);
-      minus(x2.glb(r), x1.lub(r), c);
-      TARVANE_SET_TELL(x0.include(home, ranges(c)), changed);
-      minus(x2.glb(r), x0.lub(r), d);
-      TARVANE_SET_TELL(x1.include(home, ranges(d)), changed);
+      if (union_rules(home, x0, x1, x2, changed) == ES_FAILED) return ES_FAILED;
       long long m0 = x0.cardMin(), m1 = x1.cardMin();
       TARVANE_SET_TELL(x2.cardMin(home, m0 > m1 ? m0 : m1), changed);
-      TARVANE_SET_TELL(x2.cardMax(home, static_cast<long long>(x0.cardMax()) + x1.cardMax()), changed);
       TARVANE_SET_TELL(x0.cardMax(home, x2.cardMax()), changed);
       TARVANE_SET_TELL(x1.cardMax(home, x2.cardMax()), changed);
-      TARVANE_SET_TELL(x0.cardMin(home, clampCard(static_cast<long long>(x2.cardMin()) - x1.cardMax())), changed);
-      TARVANE_SET_TELL(x1.cardMin(home, clampCard(static_cast<long long>(x2.cardMin()) - x0.cardMax())), changed);
     } while (changed);
     return x0.assigned() && x1.assigned() && x2.assigned() ? home.ES_SUBSUMED(*this) : ES_FIX;
   }
@@ -123,25 +133,12 @@ public:
     bool changed;
     do {
       changed = false;
+      if (union_rules(home, x0, x1, x2, changed) == ES_FAILED) return ES_FAILED;
+      // Disjoint: neither holds what the other must.
       Region r;
-      Buf a(r), b(r), c(r), d(r);
-      unite(x0.glb(r), x1.glb(r), a);
-      TARVANE_SET_TELL(x2.include(home, ranges(a)), changed);
-      unite(x0.lub(r), x1.lub(r), b);
-      TARVANE_SET_TELL(x2.intersect(home, ranges(b)), changed);
-      TARVANE_SET_TELL(x0.intersect(home, x2.lub(r)), changed);
-      TARVANE_SET_TELL(x1.intersect(home, x2.lub(r)), changed);
       TARVANE_SET_TELL(x0.exclude(home, x1.glb(r)), changed);
       TARVANE_SET_TELL(x1.exclude(home, x0.glb(r)), changed);
-      minus(x2.glb(r), x1.lub(r), c);
-      TARVANE_SET_TELL(x0.include(home, ranges(c)), changed);
-      minus(x2.glb(r), x0.lub(r), d);
-      TARVANE_SET_TELL(x1.include(home, ranges(d)), changed);
-      const long long m0 = x0.cardMin(), m1 = x1.cardMin(), M0 = x0.cardMax(), M1 = x1.cardMax();
-      TARVANE_SET_TELL(x2.cardMin(home, m0 + m1), changed);
-      TARVANE_SET_TELL(x2.cardMax(home, M0 + M1), changed);
-      TARVANE_SET_TELL(x0.cardMin(home, clampCard(static_cast<long long>(x2.cardMin()) - x1.cardMax())), changed);
-      TARVANE_SET_TELL(x1.cardMin(home, clampCard(static_cast<long long>(x2.cardMin()) - x0.cardMax())), changed);
+      TARVANE_SET_TELL(x2.cardMin(home, static_cast<long long>(x0.cardMin()) + x1.cardMin()), changed);
       TARVANE_SET_TELL(x0.cardMax(home, static_cast<long long>(x2.cardMax()) - x1.cardMin()), changed);
       TARVANE_SET_TELL(x1.cardMax(home, static_cast<long long>(x2.cardMax()) - x0.cardMin()), changed);
     } while (changed);
