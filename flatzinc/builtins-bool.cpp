@@ -9,12 +9,6 @@ using namespace AST;
 
 namespace {
 
-void arity(const ConExpr& ce, int n) {
-  if (ce.size() != n)
-    throw Error("Registry", "'" + ce.id + "' needs " + std::to_string(n) + " arguments, found " +
-                                std::to_string(ce.size()));
-}
-
 BoolVar fresh(FlatZincSpace& s) { return BoolVar(s, 0, 1); }
 
 /// r -> t.

@@ -10,12 +10,6 @@ using namespace AST;
 
 namespace {
 
-void arity(const ConExpr& ce, int n) {
-  if (ce.size() != n)
-    throw Error("Registry", "'" + ce.id + "' needs " + std::to_string(n) + " arguments, found " +
-                                std::to_string(ce.size()));
-}
-
 IntRelType swap(IntRelType r) {
   switch (r) {
   case IRT_LQ: return IRT_GQ;

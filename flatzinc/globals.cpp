@@ -21,12 +21,6 @@ using namespace AST;
 
 namespace {
 
-void arity(const ConExpr& ce, int n) {
-  if (ce.size() != n)
-    throw Error("Registry", "'" + ce.id + "' needs " + std::to_string(n) + " arguments, found " +
-                                std::to_string(ce.size()));
-}
-
 void same_length(int a, int b, const char* what) {
   if (a != b) throw Error("Registry", std::string(what) + " differ in length");
 }

@@ -51,6 +51,12 @@ IntPropLevel ann2ipl(const Node* ann) {
   return IPL_DEF;
 }
 
+void RegistryDetail::arity(const ConExpr& ce, int n) {
+  if (ce.size() != n)
+    throw Error("Registry", "'" + ce.id + "' needs " + std::to_string(n) + " arguments, found " +
+                                std::to_string(ce.size()));
+}
+
 // ---- branching
 
 namespace {

@@ -62,6 +62,9 @@ void register_int(Registry& r);
 void register_bool(Registry& r);
 void register_globals(Registry& r);
 
+/// Raises Error "'NAME' needs N arguments, found M" unless ce has n arguments.
+void arity(const ConExpr& ce, int n);
+
 /// x in S (S a constant set) reified with r: arguments x, S, r.
 void post_int_in_reif(FlatZincSpace& s, const ConExpr& ce, AST::Node* ann);
 /// r -> x in S.
