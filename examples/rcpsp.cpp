@@ -5,14 +5,11 @@
 // schedules.
 //
 //   rcpsp [-time MS] [-specs DIR] FILE
-#include <cstring>
+#include <functional>
 #include <iostream>
-#include <stdexcept>
 #include <string>
 
-#include "examples/number-arg.h"
-#include "examples/scheduling-model.h"
-#include "instance/instance.h"
+#include "examples/schedule-main.h"
 
 using namespace Tarvane;
 
@@ -26,53 +23,16 @@ void usage(std::ostream& os) {
         "  -help          print this text\n";
 }
 
+/// Reads the project the command names and minimises its makespan.
+Examples::ScheduleResult solve(const Examples::ScheduleCommand& c, const std::function<void(int)>& onSolution) {
+  const Examples::ProjectData d = Examples::read_project(c.specs, c.file);
+  std::cout << "instance: " << d.name << " (" << d.duration.size() << " activities, " << d.capacity.size()
+            << " resources)\n";
+  return Examples::solve_project(d, c.limit, onSolution);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  std::string file, specs = TARVANE_SPECS_DIR;
-  unsigned long limit = 0;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    const bool more = i + 1 < argc;
-    if (a == "-help" || a == "--help") {
-      usage(std::cout);
-      return 0;
-    } else if (a == "-specs" && more) {
-      specs = argv[++i];
-    } else if (a == "-time" && more) {
-      long t;
-      if (!Examples::numberArg("rcpsp", "time limit", argv[++i], 0, 1000000000L, t)) return 2;
-      limit = static_cast<unsigned long>(t);
-    } else if (!a.empty() && a[0] == '-') {
-      std::cerr << "rcpsp: unknown option '" << a << "'\n";
-      usage(std::cerr);
-      return 2;
-    } else {
-      file = a;
-    }
-  }
-  if (file.empty()) {
-    usage(std::cerr);
-    return 2;
-  }
-  try {
-    const Examples::ProjectData d = Examples::read_project(specs, file);
-    std::cout << "instance: " << d.name << " (" << d.duration.size() << " activities, " << d.capacity.size()
-              << " resources)\n";
-    const Examples::ScheduleResult r =
-        Examples::solve_project(d, limit, [](int m) { std::cout << "makespan: " << m << std::endl; });
-    if (r.makespan >= 0)
-      std::cout << "best makespan: " << r.makespan << "\n";
-    else
-      std::cout << "best makespan: none\n";
-    std::cout << "optimal: " << (r.optimal ? "yes" : "no") << "\nnodes: " << r.nodes << "\nfailures: " << r.failures
-              << "\ntime: " << static_cast<long>(r.ms) << " ms\n";
-  } catch (const Instance::Error& e) {
-    std::cerr << "rcpsp: " << e.what() << "\n";
-    return 1;
-  } catch (const std::exception& e) {
-    std::cerr << "rcpsp: " << e.what() << "\n";
-    return 1;
-  }
-  return 0;
+  return Examples::schedule_main("rcpsp", argc, argv, usage, {}, TARVANE_SPECS_DIR, solve);
 }
