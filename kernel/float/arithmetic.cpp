@@ -138,37 +138,6 @@ ExecStatus Channel::propagate(Space& home, const ModEventDelta&) {
   return ES_FIX;
 }
 
-Ite::Ite(Home home, Int::BoolView b, FloatView x, FloatView y, FloatView z)
-    : Propagator(home), b_(b), x_(x), y_(y), z_(z) {
-  b_.subscribe(home, *this, PC_BOOL_VAL);
-  x_.subscribe(home, *this, PC_FLOAT_BND);
-  y_.subscribe(home, *this, PC_FLOAT_BND);
-  z_.subscribe(home, *this, PC_FLOAT_BND);
-}
-
-Ite::Ite(Space& home, Ite& p) : Propagator(home, p) {
-  b_.update(home, p.b_);
-  x_.update(home, p.x_);
-  y_.update(home, p.y_);
-  z_.update(home, p.z_);
-}
-
-void Ite::reschedule(Space& home) {
-  b_.reschedule(home, *this, PC_BOOL_VAL);
-  x_.reschedule(home, *this, PC_FLOAT_BND);
-  y_.reschedule(home, *this, PC_FLOAT_BND);
-  z_.reschedule(home, *this, PC_FLOAT_BND);
-}
-
-std::size_t Ite::dispose(Space& home) {
-  b_.cancel(home, *this, PC_BOOL_VAL);
-  x_.cancel(home, *this, PC_FLOAT_BND);
-  y_.cancel(home, *this, PC_FLOAT_BND);
-  z_.cancel(home, *this, PC_FLOAT_BND);
-  (void)Propagator::dispose(home);
-  return sizeof(*this);
-}
-
 ExecStatus Ite::propagate(Space& home, const ModEventDelta&) {
   if (!b_.assigned()) {
     TARVANE_ME_CHECK(z_.eq(home, hull(x_.val(), y_.val())));

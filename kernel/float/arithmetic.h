@@ -3,6 +3,7 @@
 // channelling with an integer variable, and if-then-else.
 #pragma once
 
+#include "kernel/bool-ternary-propagator.h"
 #include "kernel/float/view.h"
 #include "kernel/int/view.h"
 #include "kernel/propagators.h"
@@ -62,16 +63,12 @@ public:
 };
 
 /// z = (b ? x : y).
-class Ite : public Propagator {
-  Int::BoolView b_;
-  FloatView x_, y_, z_;
+class Ite : public BoolTernaryPropagator<FloatView, PC_FLOAT_BND, PropCost::LO> {
+  using Base = BoolTernaryPropagator<FloatView, PC_FLOAT_BND, PropCost::LO>;
 public:
-  Ite(Home home, Int::BoolView b, FloatView x, FloatView y, FloatView z);
-  Ite(Space& home, Ite& p);
+  Ite(Home home, Int::BoolView b, FloatView x, FloatView y, FloatView z) : Base(home, b, x, y, z) {}
+  Ite(Space& home, Ite& p) : Base(home, p) {}
   Actor* copy(Space& home) override { return new (home) Ite(home, *this); }
-  PropCost cost(const Space&, const ModEventDelta&) const override { return PropCost::ternary(PropCost::LO); }
-  void reschedule(Space& home) override;
-  std::size_t dispose(Space& home) override;
   ExecStatus propagate(Space& home, const ModEventDelta& med) override;
 };
 

@@ -139,33 +139,6 @@ ExecStatus AtMostOneCount::propagate(Space& home, const ModEventDelta&) {
   return home.ES_SUBSUMED(*this);
 }
 
-Ite::Ite(Home home, Tarvane::Int::BoolView b, SetView x, SetView y, SetView z)
-    : Propagator(home), b_(b), x_(x), y_(y), z_(z) {
-  b_.subscribe(home, *this, PC_BOOL_VAL);
-  x_.subscribe(home, *this, PC_SET_ANY);
-  y_.subscribe(home, *this, PC_SET_ANY);
-  z_.subscribe(home, *this, PC_SET_ANY);
-}
-Ite::Ite(Space& home, Ite& p) : Propagator(home, p) {
-  b_.update(home, p.b_);
-  x_.update(home, p.x_);
-  y_.update(home, p.y_);
-  z_.update(home, p.z_);
-}
-void Ite::reschedule(Space& home) {
-  b_.reschedule(home, *this, PC_BOOL_VAL);
-  x_.reschedule(home, *this, PC_SET_ANY);
-  y_.reschedule(home, *this, PC_SET_ANY);
-  z_.reschedule(home, *this, PC_SET_ANY);
-}
-std::size_t Ite::dispose(Space& home) {
-  b_.cancel(home, *this, PC_BOOL_VAL);
-  x_.cancel(home, *this, PC_SET_ANY);
-  y_.cancel(home, *this, PC_SET_ANY);
-  z_.cancel(home, *this, PC_SET_ANY);
-  (void)Propagator::dispose(home);
-  return sizeof(*this);
-}
 ExecStatus Ite::propagate(Space& home, const ModEventDelta&) {
   if (!b_.assigned()) {
     if (Rel::entailed(z_, SRT_EQ, x_) == 0) TARVANE_ME_CHECK(b_.eq(home, 0));

@@ -2,6 +2,7 @@
 // the element constraint over arrays of set views.
 #pragma once
 
+#include "kernel/bool-ternary-propagator.h"
 #include "kernel/set/rel.h"
 
 namespace Tarvane::Set::Misc {
@@ -60,19 +61,14 @@ private:
 };
 
 /// b = 1: z = x, b = 0: z = y.
-class Ite : public Propagator {
-public:
-  Ite(Home home, Tarvane::Int::BoolView b, SetView x, SetView y, SetView z);
-  Ite(Space& home, Ite& p);
-  Actor* copy(Space& home) override { return new (home) Ite(home, *this); }
-  PropCost cost(const Space&, const ModEventDelta&) const override { return PropCost::ternary(PropCost::HI); }
-  void reschedule(Space& home) override;
-  std::size_t dispose(Space& home) override;
-  ExecStatus propagate(Space& home, const ModEventDelta& med) override;
+class Ite : public BoolTernaryPropagator<SetView, PC_SET_ANY, PropCost::HI> {
+  using Base = BoolTernaryPropagator<SetView, PC_SET_ANY, PropCost::HI>;
 
-private:
-  Tarvane::Int::BoolView b_;
-  SetView x_, y_, z_;
+public:
+  Ite(Home home, Tarvane::Int::BoolView b, SetView x, SetView y, SetView z) : Base(home, b, x, y, z) {}
+  Ite(Space& home, Ite& p) : Base(home, p) {}
+  Actor* copy(Space& home) override { return new (home) Ite(home, *this); }
+  ExecStatus propagate(Space& home, const ModEventDelta& med) override;
 };
 
 /// z = x_y over views of one kind (variables or constants).
