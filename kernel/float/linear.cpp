@@ -12,17 +12,6 @@ namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-int negation(int r) {
-  switch (r) {
-    case FRT_EQ: return FRT_NQ;
-    case FRT_NQ: return FRT_EQ;
-    case FRT_LQ: return FRT_GR;
-    case FRT_LE: return FRT_GQ;
-    case FRT_GQ: return FRT_LE;
-    default: return FRT_LQ;
-  }
-}
-
 Term* copy_terms(Space& home, const Term* t, int n, bool negate) {
   Term* c = home.alloc<Term>(n);
   for (int i = 0; i < n; ++i) new (&c[i]) Term{negate ? -t[i].a : t[i].a, t[i].x};
@@ -160,7 +149,7 @@ ExecStatus ReLin::propagate(Space& home, const ModEventDelta&) {
     bool enforce = one ? rm_ != RM_PMI : rm_ != RM_IMP;
     if (!enforce) return home.ES_SUBSUMED(*this);
     Term* t = t_;
-    int n = n_, r = one ? r_ : negation(r_);
+    int n = n_, r = one ? r_ : Rel::negation(r_);
     FloatVal c = c_;
     std::size_t s = dispose(home);
     // The terms stay readable until the engine takes the result.

@@ -6,6 +6,17 @@
 
 namespace Tarvane::Float::Rel {
 
+int negation(int r) noexcept {
+  switch (r) {
+    case FRT_EQ: return FRT_NQ;
+    case FRT_NQ: return FRT_EQ;
+    case FRT_LQ: return FRT_GR;
+    case FRT_LE: return FRT_GQ;
+    case FRT_GQ: return FRT_LE;
+    default: return FRT_LQ;
+  }
+}
+
 ExecStatus Eq::propagate(Space& home, const ModEventDelta&) {
   for (;;) {
     ModEvent a = x0.eq(home, x1.val());
@@ -119,20 +130,6 @@ ExecStatus post_rel(Home home, FloatView x0, int r, FloatView x1) {
   }
   throw Int::UnknownRelation("Float::rel");
 }
-
-namespace {
-/// The relation that holds exactly when r does not.
-int negation(int r) {
-  switch (r) {
-    case FRT_EQ: return FRT_NQ;
-    case FRT_NQ: return FRT_EQ;
-    case FRT_LQ: return FRT_GR;
-    case FRT_LE: return FRT_GQ;
-    case FRT_GQ: return FRT_LE;
-    default: return FRT_LQ;
-  }
-}
-}  // namespace
 
 ExecStatus ReRel::propagate(Space& home, const ModEventDelta&) {
   if (x2.assigned()) {

@@ -68,6 +68,8 @@ public:
   static ExecStatus post(Home home, FloatView a, FloatView b, Int::BoolView c, int r, int rm);
 };
 
+/// The relation (FRT_EQ .. FRT_GR) that holds exactly when r does not.
+int negation(int r) noexcept;
 /// Posts x0 ~r x1 for r in FRT_EQ .. FRT_GR.
 ExecStatus post_rel(Home home, FloatView x0, int r, FloatView x1);
 /// 1 when x0 ~r x1 certainly holds, 0 when it certainly fails, -1 when the
