@@ -1,21 +1,10 @@
-// Set variable creation with its limit checks, argument arrays, printing and
-// the set exceptions.
+// Set variable creation with its limit checks, argument arrays and printing.
 #include "kernel/set/var.h"
 
 #include <ostream>
 #include <vector>
 
 namespace Tarvane {
-
-namespace Set {
-VariableEmptyDomain::VariableEmptyDomain(const char* location)
-    : Exception(location, "attempt to create variable with empty domain") {}
-ArgumentSame::ArgumentSame(const char* location)
-    : Exception(location, "arguments contain the same variable twice") {}
-ArgumentSizeMismatch::ArgumentSizeMismatch(const char* location)
-    : Exception(location, "sizes of argument arrays mismatch") {}
-UnknownRelation::UnknownRelation(const char* location) : Exception(location, "unknown relation type") {}
-}  // namespace Set
 
 namespace {
 
