@@ -36,6 +36,19 @@ double cpu_seconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
+/// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(int& n) : n_(n) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++n_;
+    return false;
+  }
+
+ private:
+  int& n_;
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -96,7 +109,15 @@ int main(int argc, char* argv[]) {
   const qint64 idleLongest = longest;
   longest = 0;
 
+  // How often the GUI took in a refresh and repainted, and what that cost
+  // the GUI thread: the explorer's own share of the CPU.
+  int refreshes = 0, paints = 0;
+  QObject::connect(c, qOverload<Sylvo::VisualNode*, const Sylvo::Statistics&, bool>(&Sylvo::TreeCanvas::statusChanged),
+                   [&] { ++refreshes; });
+  PaintCounter counter(paints);
+  c->installEventFilter(&counter);
   double cpu0 = cpu_seconds();
+  qint64 guiCpu0 = thread_cpu_ns();
   total.start();
   tick.restart();
   c->searchAll();
@@ -105,6 +126,8 @@ int main(int argc, char* argv[]) {
   while (c->searching()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   double secs = total.nsecsElapsed() / 1e9;
   double cpuSecs = cpu_seconds() - cpu0;
+  double guiCpuSecs = (thread_cpu_ns() - guiCpu0) / 1e9;
+  c->removeEventFilter(&counter);
   timer.stop();
   QCoreApplication::processEvents();
   const Sylvo::Statistics& st = c->statistics();
@@ -115,6 +138,8 @@ int main(int argc, char* argv[]) {
   std::printf("ratio: %.2f (target at least 0.5)\n", nodes / secs / plainRate);
   std::printf("per CPU second (all threads): %.0f nodes/s with the explorer, %.0f without, ratio %.2f\n",
               nodes / cpuSecs, plainCpuRate, nodes / cpuSecs / plainCpuRate);
+  std::printf("GUI thread: %.2f CPU s during the search, %d refreshes taken in, %d repaints\n", guiCpuSecs, refreshes,
+              paints);
   std::printf("longest GUI block: %.1f ms, %.1f ms of it computing (target under 50 ms; %.1f ms with an idle GUI)\n",
               longest / 1e6, longestBusy / 1e6, idleLongest / 1e6);
 
