@@ -182,7 +182,7 @@ void TreeCanvas::layoutDone(int w, int h, int scale100) {
   targetScale_ = scale100;
   // The scroll ranges follow with the timer: every change of them repaints
   // both scroll bars, which a search would otherwise do at every refresh.
-  if (layoutDoneTimerId_ == 0) layoutDoneTimerId_ = startTimer(15);
+  if (layoutDoneTimerId_ == 0) layoutDoneTimerId_ = startTimer(RefreshInterval);
 }
 
 void TreeCanvas::zoomTo(int percent) {

@@ -80,6 +80,10 @@ class TreeCanvas : public QWidget {
   friend class SearcherThread;
 
 public:
+  /// Milliseconds from a search's refresh to the repaint that shows it; a
+  /// running search also refreshes no more often than this.
+  static constexpr int RefreshInterval = 15;
+
   TreeCanvas(Space* root, bool bab, QWidget* parent, const Options& opt = Options::def);
   ~TreeCanvas() override;
 
