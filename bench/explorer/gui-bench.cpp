@@ -5,13 +5,18 @@
 // explorer, then times a full repaint of the visible part at several zoom
 // levels. Runs on Qt's offscreen platform unless another is chosen.
 //
-//   bench-explorer-gui [N]   (default 12; N = 13 gives about 4.7 million nodes)
+//   bench-explorer-gui [N] [zoom]   (default 12; N = 13 gives about 1.5 million nodes)
+//
+// With "zoom" the view zooms to fit after every refresh, so that the whole
+// tree is in view and every refresh changes the picture: the display's cost
+// when it cannot be skipped.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "examples/models.h"
 #include "explorer/grow.h"
@@ -81,6 +86,12 @@ int main(int argc, char* argv[]) {
   w.resize(1000, 700);
   w.show();
   Sylvo::TreeCanvas* c = w.canvas;
+  const bool zoom = argc > 2 && std::string(argv[2]) == "zoom";
+  if (argc > 2 && !zoom) {
+    std::fprintf(stderr, "bench-explorer-gui: unknown option \"%s\" (expected \"zoom\")\n", argv[2]);
+    return 2;
+  }
+  c->setAutoZoom(zoom);
   QElapsedTimer tick, total;
   // The longest gap between two ticks, and how much of it the GUI thread
   // spent computing (the rest it waited: for a lock or for a processor).
