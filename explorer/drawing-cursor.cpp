@@ -4,6 +4,9 @@
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace Tarvane::Sylvo {
@@ -72,7 +75,8 @@ bool DrawingCursor::isVisible() const {
          y_ + Level * depth + Level >= clip_.top();
 }
 
-void DrawingCursor::draw() {
+template <class Visit>
+void DrawingCursor::walk(Visit visit) {
   struct Frame {
     VisualNode* node;
     int alternative;
@@ -86,7 +90,7 @@ void DrawingCursor::draw() {
     alternative_ = f.alternative;
     x_ = f.x;
     y_ = f.y;
-    processCurrentNode();
+    visit();
     if (node_->childrenLayoutIsDone() && !node_->isHidden() && isVisible())
       for (int i = node_->getNumberOfChildren() - 1; i >= 0; --i) {
         VisualNode* c = node_->getChild(na_, i);
@@ -95,6 +99,41 @@ void DrawingCursor::draw() {
   }
   node_ = start_;
   x_ = y_ = 0;
+}
+
+void DrawingCursor::draw() {
+  walk([this] { processCurrentNode(); });
+}
+
+std::size_t DrawingCursor::signature(double ox, double oy) {
+  std::size_t h = 0;
+  auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+  // A node counts when something it draws may reach the clip rectangle: its
+  // figure (a hidden subtree's triangle is the largest, with the shadow
+  // below and right) and the edge up to its parent, with a margin for the
+  // pen and antialiasing. A labelled node always counts.
+  const QRectF reach = QRectF(clip_).adjusted(-30, -30, 30, 30);
+  walk([&] {
+    const VisualNode* n = node_;
+    double parentX = n == start_ ? x_ : x_ - n->getOffset();
+    QRectF box(QPointF(std::min(x_, parentX) - 24, y_ - EdgeStub - 8), QPointF(std::max(x_, parentX) + 24, y_ + 60));
+    if (!clip_.isNull() && !reach.intersects(box) && !(n != start_ && na_.hasLabel(n))) return;
+    mix(std::hash<double>{}(x_ + ox));
+    mix(std::hash<double>{}(y_ + oy));
+    // Everything processCurrentNode reads from the node; the parent's stop
+    // status is mixed in at the parent.
+    unsigned bits = static_cast<unsigned>(n->getStatus()) | n->isHidden() << 3 | n->hasOpenChildren() << 4 |
+                    n->hasSolvedChildren() << 5 | n->hasFailedChildren() << 6 | n->childrenLayoutIsDone() << 7 |
+                    n->isMarked() << 8 | n->isOnPath() << 9 | n->isBookmarked() << 10 |
+                    (curBest_ != nullptr && curBest_->s == n) << 11;
+    if (showCopies_) bits |= n->hasStoredClone() << 12 | n->hasWorkingSpace() << 13;
+    mix(bits);
+    if (n != start_ && na_.hasLabel(n)) {
+      mix(std::hash<std::string>{}(na_.getLabel(n)));
+      mix(static_cast<std::size_t>(alternative_) << 32 | static_cast<unsigned>(n->getParent(na_)->getNumberOfChildren()));
+    }
+  });
+  return h;
 }
 
 void DrawingCursor::processCurrentNode() {

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QPainter>
 #include <QRect>
+#include <cstddef>
 
 #include "explorer/visual-node.h"
 
@@ -35,12 +36,21 @@ public:
   void draw();
   /// Draws the current node at the cursor position.
   void processCurrentNode();
+  /// A hash of what draw() would paint: every visited node's position and
+  /// each property its drawing depends on. Equal signatures mean the same
+  /// picture (up to hash collisions), so an unchanged view need not be
+  /// repainted. Positions are taken relative to (ox, oy) in tree units (the
+  /// view's corner). Paints nothing.
+  std::size_t signature(double ox = 0, double oy = 0);
 
   VisualNode* node() const noexcept { return node_; }
   double x() const noexcept { return x_; }
   double y() const noexcept { return y_; }
 
 private:
+  /// Visits the nodes draw() paints, in pre-order, with the cursor on each.
+  template <class Visit>
+  void walk(Visit visit);
   /// Whether the subtree of the current node may meet the clip rectangle.
   bool isVisible() const;
 

@@ -1,6 +1,7 @@
 // The searcher thread: depth-first expansion below a node while the user
 // watches, refreshing the view every `refresh` expanded nodes, stopping at a
 // solution (next solution), a stop point or a stop request.
+#include <QElapsedTimer>
 #include <QMutexLocker>
 #include <algorithm>
 #include <vector>
@@ -93,13 +94,19 @@ void SearcherThread::run() {
   deeper(depth_ + 1);
   t_->stopSearchFlag_ = false;
   int expanded = 0;
+  QElapsedTimer sinceRefresh;
+  sinceRefresh.start();
   VisualNode* sol = nullptr;
   while (!stack.empty()) {
     if (t_->stopSearchFlag_) break;
     // While the GUI thread has not yet taken in the last refresh, the next
     // one waits (except when the search is slowed down for watching): a
     // busy GUI gets fewer, larger updates instead of a queue of them.
-    if (t_->refresh_ > 0 && expanded >= t_->refresh_ && (t_->refreshPause_ > 0 || !t_->refreshPending_)) {
+    // Nor does it come sooner than the canvas repaints after one: a layout
+    // and a report that no repaint can show cost both threads for nothing.
+    if (t_->refresh_ > 0 && expanded >= t_->refresh_ &&
+        (t_->refreshPause_ > 0 || (!t_->refreshPending_ && sinceRefresh.elapsed() >= TreeCanvas::RefreshInterval))) {
+      sinceRefresh.restart();
       t_->refreshPending_ = true;
       {
         QMutexLocker lay(&t_->layoutMutex_);

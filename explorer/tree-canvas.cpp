@@ -180,11 +180,9 @@ void TreeCanvas::layoutDone(int w, int h, int scale100) {
   targetW_ = w;
   targetH_ = h;
   targetScale_ = scale100;
-  if (QAbstractScrollArea* a = area()) {
-    a->horizontalScrollBar()->setRange(0, std::max(0, w - width()));
-    a->verticalScrollBar()->setRange(0, std::max(0, h - height()));
-  }
-  if (layoutDoneTimerId_ == 0) layoutDoneTimerId_ = startTimer(15);
+  // The scroll ranges follow with the timer: every change of them repaints
+  // both scroll bars, which a search would otherwise do at every refresh.
+  if (layoutDoneTimerId_ == 0) layoutDoneTimerId_ = startTimer(RefreshInterval);
 }
 
 void TreeCanvas::zoomTo(int percent) {
@@ -211,13 +209,25 @@ void TreeCanvas::timerEvent(QTimerEvent* e) {
   // Only automatic zoom changes the scale after a refresh: otherwise the
   // percent reported is the scale of that moment, and zooming back to it
   // would undo (or cut short) a zoom the user made since.
+  // A refresh repaints only when the picture in the widget changed: while
+  // the search grows the tree outside the view, the display costs nothing.
+  // Moves through the scroll bars or the zoom repaint by themselves.
+  bool changed;
   if (autoZoom_) {
+    // The ranges of the size the searcher reported at the target scale.
+    if (QAbstractScrollArea* a = area()) {
+      a->horizontalScrollBar()->setRange(0, std::max(0, targetW_ - width()));
+      a->verticalScrollBar()->setRange(0, std::max(0, targetH_ - height()));
+    }
     zoomTo(targetScale_);
+    QMutexLocker lay(&layoutMutex_);
+    changed = !shownValid_ || viewSignature() != shownSignature_;
   } else {
     QMutexLocker lay(&layoutMutex_);  // the searcher may be laying out
     setRanges();
+    changed = !shownValid_ || viewSignature() != shownSignature_;
   }
-  QWidget::update();
+  if (changed) QWidget::update();
   killTimer(layoutDoneTimerId_);
   layoutDoneTimerId_ = 0;
 }
@@ -317,22 +327,42 @@ int TreeCanvas::drawOffset() const {
   return d;
 }
 
-void TreeCanvas::paintEvent(QPaintEvent* e) {
-  QMutexLocker lay(&layoutMutex_);
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
+QTransform TreeCanvas::viewTransform() const {
   int d = drawOffset();
   int dy = static_cast<int>(vValue() / scale_);
   QTransform t;
   t.translate(0, TopMargin);
   t.scale(scale_, scale_);
   t.translate(xtrans_ - d, -dy);
+  return t;
+}
+
+std::size_t TreeCanvas::viewSignature() {
+  // Called with the layout mutex held. The painter is never drawn with.
+  QTransform t = viewTransform();
+  QPainter p;
+  DrawingCursor dc(root_, *na_, curBest_, p, t.inverted().mapRect(rect()).adjusted(0, 0, 1, 1), showCopies_);
+  // Positions relative to the widget's corner, not to the root: when the
+  // tree grows outside the view, the root moves but the picture stays.
+  std::size_t h = dc.signature(xtrans_ - drawOffset(), -static_cast<int>(vValue() / scale_));
+  return h * 1000003 ^ std::hash<qreal>{}(scale_) * 31 ^ std::hash<int>{}(width() * 65536 + height());
+}
+
+void TreeCanvas::paintEvent(QPaintEvent* e) {
+  QMutexLocker lay(&layoutMutex_);
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  QTransform t = viewTransform();
   p.setTransform(t);
   // The exposed rectangle in tree units (relative to the root's top centre),
   // one unit wider and deeper so that rounding loses no edge.
   QRect clip = t.inverted().mapRect(e->rect()).adjusted(0, 0, 1, 1);
   DrawingCursor dc(root_, *na_, curBest_, p, clip, showCopies_);
   dc.draw();
+  // What the whole widget now shows, for the refresh timer to compare with;
+  // after a partial repaint the screen is a mix and nothing is known.
+  shownValid_ = e->region() == QRegion(rect());
+  if (shownValid_) shownSignature_ = viewSignature();
 }
 
 VisualNode* TreeCanvas::nodeAt(QPoint pos) {

@@ -13,7 +13,9 @@
 #pragma once
 
 #include <QMutex>
+#include <QTransform>
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <QSlider>
 #include <QString>
@@ -78,6 +80,10 @@ class TreeCanvas : public QWidget {
   friend class SearcherThread;
 
 public:
+  /// Milliseconds from a search's refresh to the repaint that shows it; a
+  /// running search also refreshes no more often than this.
+  static constexpr int RefreshInterval = 15;
+
   TreeCanvas(Space* root, bool bab, QWidget* parent, const Options& opt = Options::def);
   ~TreeCanvas() override;
 
@@ -248,6 +254,11 @@ private:
   int depthOf(const VisualNode* n) const;
   /// Horizontal offset of the drawing when the tree is narrower than the view.
   int drawOffset() const;
+  /// From tree units to widget pixels at the current scale and scroll.
+  QTransform viewTransform() const;
+  /// The signature of the picture a full repaint would show now (layout
+  /// mutex held).
+  std::size_t viewSignature();
   void buildTree(Space* s);
   void afterTreeOp();
 
@@ -301,6 +312,9 @@ private:
   int targetX_ = 0, sourceX_ = 0, targetY_ = 0, sourceY_ = 0;
   int targetW_ = 0, targetH_ = 0, targetScale_ = 100;
   int layoutDoneTimerId_ = 0;
+  // The signature of the picture the last full repaint left in the widget.
+  std::size_t shownSignature_ = 0;
+  bool shownValid_ = false;
 };
 
 }  // namespace Tarvane::Sylvo

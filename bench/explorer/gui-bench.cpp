@@ -5,13 +5,18 @@
 // explorer, then times a full repaint of the visible part at several zoom
 // levels. Runs on Qt's offscreen platform unless another is chosen.
 //
-//   bench-explorer-gui [N]   (default 12; N = 13 gives about 4.7 million nodes)
+//   bench-explorer-gui [N] [zoom]   (default 12; N = 13 gives about 1.5 million nodes)
+//
+// With "zoom" the view zooms to fit after every refresh, so that the whole
+// tree is in view and every refresh changes the picture: the display's cost
+// when it cannot be skipped.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "examples/models.h"
 #include "explorer/grow.h"
@@ -35,6 +40,19 @@ double cpu_seconds() {
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
+
+/// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(int& n) : n_(n) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++n_;
+    return false;
+  }
+
+ private:
+  int& n_;
+};
 
 }  // namespace
 
@@ -68,6 +86,12 @@ int main(int argc, char* argv[]) {
   w.resize(1000, 700);
   w.show();
   Sylvo::TreeCanvas* c = w.canvas;
+  const bool zoom = argc > 2 && std::string(argv[2]) == "zoom";
+  if (argc > 2 && !zoom) {
+    std::fprintf(stderr, "bench-explorer-gui: unknown option \"%s\" (expected \"zoom\")\n", argv[2]);
+    return 2;
+  }
+  c->setAutoZoom(zoom);
   QElapsedTimer tick, total;
   // The longest gap between two ticks, and how much of it the GUI thread
   // spent computing (the rest it waited: for a lock or for a processor).
@@ -96,7 +120,15 @@ int main(int argc, char* argv[]) {
   const qint64 idleLongest = longest;
   longest = 0;
 
+  // How often the GUI took in a refresh and repainted, and what that cost
+  // the GUI thread: the explorer's own share of the CPU.
+  int refreshes = 0, paints = 0;
+  QObject::connect(c, qOverload<Sylvo::VisualNode*, const Sylvo::Statistics&, bool>(&Sylvo::TreeCanvas::statusChanged),
+                   [&] { ++refreshes; });
+  PaintCounter counter(paints);
+  c->installEventFilter(&counter);
   double cpu0 = cpu_seconds();
+  qint64 guiCpu0 = thread_cpu_ns();
   total.start();
   tick.restart();
   c->searchAll();
@@ -105,6 +137,8 @@ int main(int argc, char* argv[]) {
   while (c->searching()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   double secs = total.nsecsElapsed() / 1e9;
   double cpuSecs = cpu_seconds() - cpu0;
+  double guiCpuSecs = (thread_cpu_ns() - guiCpu0) / 1e9;
+  c->removeEventFilter(&counter);
   timer.stop();
   QCoreApplication::processEvents();
   const Sylvo::Statistics& st = c->statistics();
@@ -115,6 +149,8 @@ int main(int argc, char* argv[]) {
   std::printf("ratio: %.2f (target at least 0.5)\n", nodes / secs / plainRate);
   std::printf("per CPU second (all threads): %.0f nodes/s with the explorer, %.0f without, ratio %.2f\n",
               nodes / cpuSecs, plainCpuRate, nodes / cpuSecs / plainCpuRate);
+  std::printf("GUI thread: %.2f CPU s during the search, %d refreshes taken in, %d repaints\n", guiCpuSecs, refreshes,
+              paints);
   std::printf("longest GUI block: %.1f ms, %.1f ms of it computing (target under 50 ms; %.1f ms with an idle GUI)\n",
               longest / 1e6, longestBusy / 1e6, idleLongest / 1e6);
 

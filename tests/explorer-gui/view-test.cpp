@@ -266,3 +266,69 @@ TEST(ExplorerView, NodeToolTips) {
   ASSERT_TRUE(c->root()->isHidden());
   EXPECT_EQ(tip(c->nodePosition(c->root())), "choice, 2 alternatives\nhidden subtree");
 }
+
+namespace {
+
+/// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+}  // namespace
+
+// A search's refresh repaints the canvas only when the picture in it changed:
+// a drawn property of a node in the view does, the same change to a node
+// outside it does not, nor does a refresh with nothing changed. The changes
+// are made the way the searcher makes them (under the layout mutex, without
+// asking for a repaint), then a refresh is reported.
+TEST(ExplorerView, RefreshRepaintsOnlyAChangedView) {
+  Queens root(6, IPL_VAL);
+  Explorer ex(&root, false);
+  TreeCanvas* c = ex.c;
+  c->setAutoHideFailed(false);
+  c->searchAll();
+  wait_for_search(c);
+  ASSERT_TRUE(QTest::qWaitFor([c] { return !c->animating(); }, 3000));
+  c->scaleTree(400);
+  auto* a = ex.w->findChild<QAbstractScrollArea*>();
+  a->horizontalScrollBar()->setValue(0);
+  a->verticalScrollBar()->setValue(0);
+  VisualNode* far = bottom_right(c);
+  VisualNode* near = c->root()->getChild(c->allocator(), 0);
+  ASSERT_FALSE(c->rect().adjusted(-100, -100, 100, 100).contains(c->nodePosition(far)));
+  ASSERT_TRUE(c->rect().contains(c->nodePosition(near)));
+  QTest::qWait(40);
+
+  struct Case {
+    const char* name;
+    VisualNode* node;  // null: nothing changes
+    void (VisualNode::*set)(bool) noexcept;
+    bool repaint;
+  };
+  const Case cases[] = {
+      {"nothing changed", nullptr, nullptr, false},
+      {"bookmark outside the view", far, &VisualNode::setBookmarked, false},
+      {"mark outside the view", far, &VisualNode::setMarked, false},
+      {"bookmark in the view", near, &VisualNode::setBookmarked, true},
+      {"path through a node in the view", near, &VisualNode::setOnPath, true},
+      {"mark in the view", near, &VisualNode::setMarked, true},
+  };
+  PaintCounter counter;
+  c->installEventFilter(&counter);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    if (k.node != nullptr) {
+      QMutexLocker lay(&c->layoutMutex());
+      (k.node->*k.set)(true);
+    }
+    counter.paints = 0;
+    c->layoutDone(c->width(), c->height(), 400);
+    QTest::qWait(60);
+    EXPECT_EQ(counter.paints > 0, k.repaint);
+  }
+  c->removeEventFilter(&counter);
+}
