@@ -499,6 +499,28 @@ std::vector<typename WorkStealingEngine<Tree>::Node*> WorkStealingEngine<Tree>::
       while ((st = workers_[i].deque.steal(x)) == WorkDeque<Work>::Steal::Lost) {
       }
       if (st != WorkDeque<Work>::Steal::Taken) continue;
+      if (x->node == nullptr) {
+        // A recomputed entry is rebuilt here; the caller gets the node alone.
+        // A scratch worker takes the counts, since each worker's counters
+        // have one writer; the change of the held spaces is passed on.
+        Worker scratch;
+        try {
+          recompute(scratch, *x);
+        } catch (...) {
+          // As when a worker fails: the search ends with the error.
+          drop(&scratch, *x);
+          flushHeld(scratch);
+          delete x;
+          release(1);
+          abandon(std::current_exception());
+          continue;
+        }
+        unref(&scratch, x->base);
+        unref(x->branch);
+        x->base = nullptr;
+        x->branch = nullptr;
+        flushHeld(scratch);
+      }
       r.push_back(x->node);
       delete x;
       more = true;
