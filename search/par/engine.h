@@ -68,8 +68,9 @@
 // Delivery: depth-first solutions collect in a batch per worker and reach the
 // shared queue a batch at a time; the consumer takes the whole queue in one
 // lock and hands it out without locking. A consumer that finds nothing sleeps
-// on a condition variable (for one millisecond, then until a batch arrives);
-// after the millisecond it raises a flag that makes workers hand over what
+// on a condition variable (for one millisecond before the first solution,
+// eight after it, then until a batch arrives); after that time it raises a
+// flag that makes workers hand over what
 // they hold at once, which bounds the delay of a first solution without a
 // pair of context switches per solution. Branch-and-bound improvements are
 // handed over one by one (they are few).
@@ -320,7 +321,7 @@ private:
   std::condition_variable cv_;
   std::vector<Node*> queue_;
   bool consumerWaiting_ = false;
-  static constexpr std::size_t kBatch = 64;
+  static constexpr std::size_t kBatch = 256;
   std::condition_variable room_;  // signalled when the consumer caught up
   std::atomic<unsigned int> producersWaiting_{0};
   // Solutions found and not yet returned by next() (batches, queue, local_).
@@ -332,6 +333,7 @@ private:
   // Consumer side: the last batch taken from queue_, handed out from pos_.
   std::vector<Node*> local_;
   std::size_t pos_ = 0;
+  bool delivered_ = false;  // a batch has reached the consumer
 };
 
 // ---- implementation ----
@@ -429,10 +431,13 @@ typename WorkStealingEngine<Tree>::Node* WorkStealingEngine<Tree>::next() {
       return s;
     }
     std::unique_lock<std::mutex> lock(m_);
-    // Wait a millisecond for a full batch, then ask the workers for whatever
-    // they hold and sleep until it comes.
+    // Wait a while for a full batch, then ask the workers for whatever they
+    // hold and sleep until it comes. The first solution is asked for after a
+    // millisecond; later ones after a few, since on a search that finds a
+    // solution every few microseconds each early request costs the consumer
+    // and a worker a pair of context switches for a handful of solutions.
     consumerWaiting_ = true;
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
+    auto until = std::chrono::steady_clock::now() + (delivered_ ? std::chrono::milliseconds(8) : std::chrono::milliseconds(1));
     while (queue_.empty() && !done_.load(std::memory_order_acquire) && !stopped_.load(std::memory_order_acquire) &&
            !error_) {
       if (hungry_.load(std::memory_order_relaxed)) {
@@ -464,6 +469,7 @@ typename WorkStealingEngine<Tree>::Node* WorkStealingEngine<Tree>::next() {
     }
     local_.swap(queue_);
     pos_ = 0;
+    delivered_ = true;
   }
 }
 
