@@ -6,7 +6,10 @@
 //   queens 13 and 14, all solutions, value and bounds propagation (-bnd)
 //   golomb 10 and 11, branch and bound to the optimum
 //
-//   bench-search-engines [-repeats R] [-only NAME] [-c_d D] [-a_d A]
+//   bench-search-engines [-repeats R] [-only NAME] [-engine E] [-c_d D] [-a_d A]
+//
+// -engine E (seq, par1 or par2) runs that engine alone and prints no ratios,
+// for profiling one engine (callgrind, perf stat).
 //
 // All engines run with the default options (copy distance 8, adaptive
 // distance 2) unless -c_d or -a_d set others for all of them.
@@ -94,17 +97,28 @@ Run measure(const Model& m, unsigned int threads, int repeats) {
 int main(int argc, char* argv[]) {
   int repeats = 1;
   const char* only = nullptr;
+  int alone = -1;  // the one engine to run, or -1 for all three
+  static const char* engine[] = {"sequential", "par 1", "par 2"};
+  static const char* engineFlag[] = {"seq", "par1", "par2"};
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-repeats") == 0 && i + 1 < argc) {
       repeats = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "-only") == 0 && i + 1 < argc) {
       only = argv[++i];
+    } else if (std::strcmp(argv[i], "-engine") == 0 && i + 1 < argc) {
+      ++i;
+      for (int k = 0; k < 3; ++k)
+        if (std::strcmp(argv[i], engineFlag[k]) == 0) alone = k;
+      if (alone < 0) {
+        std::fprintf(stderr, "bench-search-engines: unknown engine \"%s\" (seq, par1 or par2)\n", argv[i]);
+        return 2;
+      }
     } else if (std::strcmp(argv[i], "-c_d") == 0 && i + 1 < argc) {
       base.c_d = static_cast<unsigned int>(std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "-a_d") == 0 && i + 1 < argc) {
       base.a_d = static_cast<unsigned int>(std::atoi(argv[++i]));
     } else {
-      std::fprintf(stderr, "usage: bench-search-engines [-repeats R] [-only NAME] [-c_d D] [-a_d A]\n");
+      std::fprintf(stderr, "usage: bench-search-engines [-repeats R] [-only NAME] [-engine E] [-c_d D] [-a_d A]\n");
       return 2;
     }
   }
@@ -123,11 +137,12 @@ int main(int argc, char* argv[]) {
     if (only != nullptr && std::string(only) != m.name) continue;
     Run r[3];
     for (unsigned int t = 0; t <= 2; ++t) {
+      if (alone >= 0 && static_cast<int>(t) != alone) continue;
       r[t] = measure(m, t, repeats);
-      static const char* engine[] = {"sequential", "par 1", "par 2"};
       std::printf("%-16s %-10s %9.3f %9.3f %10lu %9lu\n", m.name, engine[t], r[t].wall, r[t].cpu, r[t].nodes,
                   r[t].solutions);
     }
+    if (alone >= 0) continue;
     std::printf("%-16s par1/seq wall %.2f cpu %.2f | speed-up 2 over 1: wall %.2fx, cpu 2/1 %.2f\n", m.name,
                 r[1].wall / r[0].wall, r[1].cpu / r[0].cpu, r[1].wall / r[2].wall, r[2].cpu / r[1].cpu);
     std::fflush(stdout);

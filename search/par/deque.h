@@ -3,8 +3,10 @@
 //
 // This is the circular-array deque of dynamic work stealing in its
 // formulation with C++ atomics. Instead of stand-alone fences it uses
-// sequentially consistent operations on `top_` and `bottom_`, which give the
-// same ordering and are understood by ThreadSanitizer. The slots are relaxed
+// sequentially consistent operations on `top_` and `bottom_` where an order
+// between a store and a later load is needed (pop against steal, an announced
+// push against the idle check), which give the same ordering and are
+// understood by ThreadSanitizer; a plain push is a release store. The slots are relaxed
 // atomics: a thief may read a slot the owner is about to reuse, but then its
 // compare-and-swap on `top_` fails and the value is dropped.
 //
@@ -30,15 +32,21 @@ public:
   WorkDeque(const WorkDeque&) = delete;
   WorkDeque& operator=(const WorkDeque&) = delete;
 
-  /// Owner only. The store of the new bottom is sequentially consistent, so
-  /// that a following load of the idle count cannot be ordered before it.
-  void push(T* x) {
+  /// Owner only. announce makes the store of the new bottom sequentially
+  /// consistent, so that a following load of the idle count cannot be ordered
+  /// before it (the pusher's half of the wake-up handshake). Without it the
+  /// store is a release, which is all a thief needs to see the slot: its
+  /// acquiring load of bottom_ reads this store or a later one. Several pushes
+  /// in a row need only announce the last: an idle worker that reads
+  /// bottom_ after it sees every earlier push too (they precede it in the
+  /// modification order of bottom_).
+  void push(T* x, bool announce = true) {
     long long b = bottom_.load(std::memory_order_relaxed);
     long long t = top_.load(std::memory_order_acquire);
     Array* a = array_.load(std::memory_order_relaxed);
     if (b - t >= static_cast<long long>(a->size)) a = grow(a, t, b);
     a->at(b).store(x, std::memory_order_relaxed);
-    bottom_.store(b + 1, std::memory_order_seq_cst);
+    bottom_.store(b + 1, announce ? std::memory_order_seq_cst : std::memory_order_release);
   }
 
   /// Owner only: the newest entry, or null.

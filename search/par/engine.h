@@ -36,6 +36,12 @@
 // processed and the solutions held in workers' delivery batches. An
 // expansion adds its k - 1 new entries before pushing them, so the count
 // reaches zero only when the whole tree has been explored and delivered.
+// A worker that finishes a unit does not subtract it at once but keeps it
+// as credit, and its next expansion spends the credit before adding to the
+// shared count: the shared count then stays above the true one, so it cannot
+// reach zero early, and a depth-first worker touches it only now and then
+// instead of at every node. The credit is given back whenever the worker
+// might stop working (before it looks for work elsewhere, parks or leaves).
 //
 // Worker control: the engine attaches to the control of its options (or to a
 // private one when that control is disengaged) with one slot per thread.
@@ -62,8 +68,9 @@
 // Delivery: depth-first solutions collect in a batch per worker and reach the
 // shared queue a batch at a time; the consumer takes the whole queue in one
 // lock and hands it out without locking. A consumer that finds nothing sleeps
-// on a condition variable (for one millisecond, then until a batch arrives);
-// after the millisecond it raises a flag that makes workers hand over what
+// on a condition variable (for one millisecond before the first solution,
+// eight after it, then until a batch arrives); after that time it raises a
+// flag that makes workers hand over what
 // they hold at once, which bounds the delay of a first solution without a
 // pair of context switches per solution. Branch-and-bound improvements are
 // handed over one by one (they are few).
@@ -80,6 +87,8 @@
 //   static void commit(Node&, const Choice&, unsigned int)
 //   static void constrain(Node&, const Node& best)
 //   static void dispose(Node*), static void dispose(const Choice*)
+//   static std::size_t bytes(const Node&)   optional: memory held by a node,
+//                                           for WorkStatistics::memory
 // Choices are read (committed) by several threads at once when nodes are
 // recomputed, so commit must not modify the choice.
 #pragma once
@@ -87,6 +96,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <concepts>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -119,6 +129,9 @@ struct WorkStatistics {
   /// the deques when copying, bases when recomputing): exact with one
   /// worker, with more to within 4 per other worker.
   unsigned long long stored = 0;
+  /// Peak bytes of space memory in those stored spaces (the same measure
+  /// and accuracy as stored); zero for trees that cannot tell a node's size.
+  unsigned long long memory = 0;
 };
 
 /// Copy distance and adaptive distance of the work-stealing engine (as in
@@ -192,6 +205,7 @@ private:
   struct Base {
     Node* space;
     unsigned long long version;  // best-solution version space is constrained with (under m)
+    std::size_t bytes;           // memory of space as counted in the held bytes (under m)
     std::atomic<unsigned int> refs;
     std::mutex m;  // cloning writes into the source
   };
@@ -206,6 +220,7 @@ private:
     unsigned int distance = 0;  // number of those commits
     bool rebuilt = false;     // recomputed: the adaptive distance applies
     bool stored = false;      // node is a clone pushed by a copying expansion
+    std::size_t bytes = 0;    // when stored: its memory as counted in the held bytes
     unsigned long long version = 0;  // best-solution version node is constrained with
     unsigned long long depth = 0;
     static void* operator new(std::size_t) { return Recycler<sizeof(Work)>::get(); }
@@ -227,11 +242,15 @@ private:
   struct alignas(64) Worker {
     WorkDeque<Work> deque;
     std::atomic<bool> idle{false};
-    Counter propagate, node, fail, solutions, steals, depth, clones, replays, stored;
+    Counter propagate, node, fail, solutions, steals, depth, clones, replays, stored, memory;
     // Depth-first solutions not yet handed to the shared queue.
     std::vector<Node*> batch;
-    // Change of the stored spaces not yet added to held_ (below 4 either way).
+    // Change of the stored spaces not yet added to held_ (below 4 either
+    // way), and of their bytes not yet added to heldBytes_.
     long long heldDelta = 0;
+    long long bytesDelta = 0;
+    // Finished units of pending work not yet subtracted from pending_.
+    long long credit = 0;
     // Scratch for the commits of a recomputation.
     std::vector<std::pair<Branch*, unsigned int>> path;
     // Admission cache: the generation the last decision was made for.
@@ -255,14 +274,23 @@ private:
   void drop(Worker* w, Work& work);
   void unref(Worker* w, Base* b);
   void unref(Branch* b);
-  /// Counts d stored spaces more (or fewer).
-  void held(Worker& w, long long d);
+  /// Drops one reference; true when it was the last.
+  static bool last(std::atomic<unsigned int>& refs) noexcept;
+  /// Counts d stored spaces more (or fewer), of bytes memory in all.
+  void held(Worker& w, long long d, long long bytes);
+  static std::size_t bytes(const Node& n);
   void flushHeld(Worker& w);
   void solution(Worker& w, Work& work);
   /// Hands w's batch to the shared queue.
   void flush(Worker& w);
   /// Counts n finished units of work; the last one ends the search.
   void release(long long n);
+  /// The same for worker w, kept as credit until settle.
+  void finish(Worker& w, long long n) noexcept { w.credit += n; }
+  /// Counts n new units of work of worker w, spending its credit first.
+  void add(Worker& w, long long n);
+  /// Subtracts w's credit from the shared count.
+  void settle(Worker& w);
   void finished();
   void wakeIdle(unsigned int self);
   void joinAll();
@@ -286,13 +314,14 @@ private:
   std::atomic<bool> hungry_{false};  // the consumer waits: hand over batches at once
   std::atomic<unsigned long long> versionSeen_{0};
   alignas(64) std::atomic<long long> held_{0};  // stored spaces, to within 4 per worker
+  std::atomic<long long> heldBytes_{0};         // their memory, with the same lag
 
   // Solutions waiting for next(), and the shared best for branch and bound.
   alignas(64) std::mutex m_;
   std::condition_variable cv_;
   std::vector<Node*> queue_;
   bool consumerWaiting_ = false;
-  static constexpr std::size_t kBatch = 64;
+  static constexpr std::size_t kBatch = 256;
   std::condition_variable room_;  // signalled when the consumer caught up
   std::atomic<unsigned int> producersWaiting_{0};
   // Solutions found and not yet returned by next() (batches, queue, local_).
@@ -304,6 +333,7 @@ private:
   // Consumer side: the last batch taken from queue_, handed out from pos_.
   std::vector<Node*> local_;
   std::size_t pos_ = 0;
+  bool delivered_ = false;  // a batch has reached the consumer
 };
 
 // ---- implementation ----
@@ -401,10 +431,13 @@ typename WorkStealingEngine<Tree>::Node* WorkStealingEngine<Tree>::next() {
       return s;
     }
     std::unique_lock<std::mutex> lock(m_);
-    // Wait a millisecond for a full batch, then ask the workers for whatever
-    // they hold and sleep until it comes.
+    // Wait a while for a full batch, then ask the workers for whatever they
+    // hold and sleep until it comes. The first solution is asked for after a
+    // millisecond; later ones after a few, since on a search that finds a
+    // solution every few microseconds each early request costs the consumer
+    // and a worker a pair of context switches for a handful of solutions.
     consumerWaiting_ = true;
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
+    auto until = std::chrono::steady_clock::now() + (delivered_ ? std::chrono::milliseconds(8) : std::chrono::milliseconds(1));
     while (queue_.empty() && !done_.load(std::memory_order_acquire) && !stopped_.load(std::memory_order_acquire) &&
            !error_) {
       if (hungry_.load(std::memory_order_relaxed)) {
@@ -436,6 +469,7 @@ typename WorkStealingEngine<Tree>::Node* WorkStealingEngine<Tree>::next() {
     }
     local_.swap(queue_);
     pos_ = 0;
+    delivered_ = true;
   }
 }
 
@@ -453,6 +487,7 @@ WorkStatistics WorkStealingEngine<Tree>::statistics() const {
     s.clones += w.clones.get();
     s.replays += w.replays.get();
     s.stored = std::max(s.stored, w.stored.get());
+    s.memory = std::max(s.memory, w.memory.get());
   }
   return s;
 }
@@ -470,6 +505,28 @@ std::vector<typename WorkStealingEngine<Tree>::Node*> WorkStealingEngine<Tree>::
       while ((st = workers_[i].deque.steal(x)) == WorkDeque<Work>::Steal::Lost) {
       }
       if (st != WorkDeque<Work>::Steal::Taken) continue;
+      if (x->node == nullptr) {
+        // A recomputed entry is rebuilt here; the caller gets the node alone.
+        // A scratch worker takes the counts, since each worker's counters
+        // have one writer; the change of the held spaces is passed on.
+        Worker scratch;
+        try {
+          recompute(scratch, *x);
+        } catch (...) {
+          // As when a worker fails: the search ends with the error.
+          drop(&scratch, *x);
+          flushHeld(scratch);
+          delete x;
+          release(1);
+          abandon(std::current_exception());
+          continue;
+        }
+        unref(&scratch, x->base);
+        unref(x->branch);
+        x->base = nullptr;
+        x->branch = nullptr;
+        flushHeld(scratch);
+      }
       r.push_back(x->node);
       delete x;
       more = true;
@@ -545,6 +602,24 @@ void WorkStealingEngine<Tree>::release(long long n) {
 }
 
 template <class Tree>
+void WorkStealingEngine<Tree>::add(Worker& w, long long n) {
+  if (w.credit >= n) {
+    w.credit -= n;
+    return;
+  }
+  // Added before the entries can be stolen and finished.
+  pending_.fetch_add(n - w.credit, std::memory_order_acq_rel);
+  w.credit = 0;
+}
+
+template <class Tree>
+void WorkStealingEngine<Tree>::settle(Worker& w) {
+  long long n = w.credit;
+  w.credit = 0;
+  release(n);
+}
+
+template <class Tree>
 void WorkStealingEngine<Tree>::push(Worker& w, Work& work) {
   w.deque.push(new Work(work));
   work = Work{};  // the entry owns the space and the references now
@@ -562,7 +637,7 @@ void WorkStealingEngine<Tree>::expand(Worker& w, Work& work) {
     bool store = work.base == nullptr || work.distance >= cd_ ||
                  (work.rebuilt && ad_ != 0 && work.distance >= ad_);
     if (store) {
-      Base* b = new Base{nullptr, work.version, {1}, {}};
+      Base* b = new Base{nullptr, work.version, 0, {1}, {}};
       try {
         b->space = Tree::clone(*work.node);
       } catch (...) {
@@ -570,7 +645,8 @@ void WorkStealingEngine<Tree>::expand(Worker& w, Work& work) {
         throw;
       }
       w.clones.add();
-      held(w, 1);
+      b->bytes = bytes(*b->space);
+      held(w, 1, static_cast<long long>(b->bytes));
       unref(&w, work.base);
       unref(work.branch);
       work.base = b;
@@ -580,15 +656,20 @@ void WorkStealingEngine<Tree>::expand(Worker& w, Work& work) {
     // The new branch takes over the node's reference to the one above; it
     // has one reference per alternative.
     Branch* br = new Branch{c.release(), work.branch, work.alt, {alts}};
-    if (alts > 1) pending_.fetch_add(alts - 1, std::memory_order_acq_rel);
+    if (alts > 1) {
+      add(w, alts - 1);
+      // Relaxed: this worker holds a reference, so the base stays alive, and
+      // the entries reach other threads through the deque's release store.
+      work.base->refs.fetch_add(alts - 1, std::memory_order_relaxed);
+    }
     for (unsigned int a = alts - 1; a >= 1; --a) {
-      work.base->refs.fetch_add(1, std::memory_order_relaxed);
       w.deque.push(new Work{.base = work.base,
                             .branch = br,
                             .alt = a,
                             .distance = work.distance + 1,
                             .version = work.version,
-                            .depth = work.depth + 1});
+                            .depth = work.depth + 1},
+                   a == 1 && n_ > 1);
     }
     if (alts > 1) wakeIdle(static_cast<unsigned int>(&w - workers_.get()));
     // The node goes on with alternative 0.
@@ -601,8 +682,7 @@ void WorkStealingEngine<Tree>::expand(Worker& w, Work& work) {
     return;
   }
   if (alts > 1) {
-    // Counted before the entries can be stolen and finished.
-    pending_.fetch_add(alts - 1, std::memory_order_acq_rel);
+    add(w, alts - 1);
     for (unsigned int a = alts - 1; a >= 1; --a) {
       Work* x = new Work{.stored = true, .version = work.version, .depth = work.depth + 1};
       try {
@@ -614,8 +694,11 @@ void WorkStealingEngine<Tree>::expand(Worker& w, Work& work) {
         throw;
       }
       w.clones.add();
-      held(w, 1);
-      w.deque.push(x);
+      x->bytes = bytes(*x->node);
+      held(w, 1, static_cast<long long>(x->bytes));
+      // Only the last push announces itself (see WorkDeque::push); with one
+      // worker nobody waits for it.
+      w.deque.push(x, a == 1 && n_ > 1);
     }
     wakeIdle(static_cast<unsigned int>(&w - workers_.get()));
   }
@@ -638,7 +721,7 @@ void WorkStealingEngine<Tree>::recompute(Worker& w, Work& work) {
     s = b->space;
     b->space = nullptr;
     work.version = b->version;
-    held(w, -1);
+    held(w, -1, -static_cast<long long>(b->bytes));
   } else {
     std::lock_guard<std::mutex> lock(b->m);
     if (bab_ && b->version != versionSeen_.load(std::memory_order_acquire)) {
@@ -652,6 +735,9 @@ void WorkStealingEngine<Tree>::recompute(Worker& w, Work& work) {
       }
       Tree::constrain(*b->space, *best);
       b->version = v;
+      std::size_t now = bytes(*b->space);
+      held(w, 0, static_cast<long long>(now) - static_cast<long long>(b->bytes));
+      b->bytes = now;
     }
     s = Tree::clone(*b->space);
     work.version = b->version;
@@ -681,12 +767,23 @@ void WorkStealingEngine<Tree>::drop(Worker* w, Work& work) {
   work.branch = nullptr;
 }
 
+// References are only ever added by a holder (an expanding worker adds the
+// references of its new entries to its own base; a branch is made with all of
+// its references), so a holder that reads a count of 1 holds the last one and
+// nobody can take another: it may free the object without a read-modify-write.
+// The acquiring load pairs with the releasing decrements of earlier holders,
+// so their use of the object happens before the free.
+template <class Tree>
+bool WorkStealingEngine<Tree>::last(std::atomic<unsigned int>& refs) noexcept {
+  return refs.load(std::memory_order_acquire) == 1 || refs.fetch_sub(1, std::memory_order_acq_rel) == 1;
+}
+
 template <class Tree>
 void WorkStealingEngine<Tree>::unref(Worker* w, Base* b) {
-  if (b == nullptr || b->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  if (b == nullptr || !last(b->refs)) return;
   if (b->space != nullptr) {
     Tree::dispose(b->space);
-    if (w != nullptr) held(*w, -1);
+    if (w != nullptr) held(*w, -1, -static_cast<long long>(b->bytes));
   }
   delete b;
 }
@@ -694,7 +791,7 @@ void WorkStealingEngine<Tree>::unref(Worker* w, Base* b) {
 template <class Tree>
 void WorkStealingEngine<Tree>::unref(Branch* b) {
   // Iterative: a chain may be as long as the path.
-  while (b != nullptr && b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+  while (b != nullptr && last(b->refs)) {
     Branch* up = b->up;
     Tree::dispose(b->choice);
     delete b;
@@ -703,11 +800,24 @@ void WorkStealingEngine<Tree>::unref(Branch* b) {
 }
 
 template <class Tree>
-void WorkStealingEngine<Tree>::held(Worker& w, long long d) {
+std::size_t WorkStealingEngine<Tree>::bytes(const Node& n) {
+  if constexpr (requires { { Tree::bytes(n) } -> std::convertible_to<std::size_t>; })
+    return Tree::bytes(n);
+  else
+    return 0;
+}
+
+template <class Tree>
+void WorkStealingEngine<Tree>::held(Worker& w, long long d, long long bytes) {
   // Stores and uses alternate, so the count drifts slowly: the shared
-  // counter is written only when this worker's share moved by 4, and read
-  // (no write) on every store to follow the peak.
+  // counters are written only when this worker's share moved by 4 spaces,
+  // and read (no write) on every growth to follow the peak.
   w.heldDelta += d;
+  w.bytesDelta += bytes;
+  if (bytes > 0) {
+    long long m = heldBytes_.load(std::memory_order_relaxed) + w.bytesDelta;
+    if (m > 0) w.memory.max(static_cast<unsigned long long>(m));
+  }
   if (d > 0) {
     long long v = held_.load(std::memory_order_relaxed) + w.heldDelta;
     if (v > 0) w.stored.max(static_cast<unsigned long long>(v));
@@ -717,6 +827,11 @@ void WorkStealingEngine<Tree>::held(Worker& w, long long d) {
 
 template <class Tree>
 void WorkStealingEngine<Tree>::flushHeld(Worker& w) {
+  if (w.bytesDelta != 0) {
+    long long m = heldBytes_.fetch_add(w.bytesDelta, std::memory_order_relaxed) + w.bytesDelta;
+    w.bytesDelta = 0;
+    if (m > 0) w.memory.max(static_cast<unsigned long long>(m));
+  }
   if (w.heldDelta == 0) return;
   long long v = held_.fetch_add(w.heldDelta, std::memory_order_relaxed) + w.heldDelta;
   w.heldDelta = 0;
@@ -733,7 +848,7 @@ void WorkStealingEngine<Tree>::flush(Worker& w) {
     if (consumerWaiting_) cv_.notify_one();
   }
   w.batch.clear();
-  release(n);
+  finish(w, n);
 }
 
 template <class Tree>
@@ -793,7 +908,7 @@ void WorkStealingEngine<Tree>::solution(Worker& w, Work& work) {
       break;
     }
   }
-  release(1);
+  finish(w, 1);
 }
 
 template <class Tree>
@@ -807,6 +922,7 @@ void WorkStealingEngine<Tree>::run(unsigned int i) {
     flushHeld(workers_[i]);
     // Solutions found before a stop are still handed out.
     flush(workers_[i]);
+    settle(workers_[i]);
   } catch (...) {
     drop(&workers_[i], work);
     abandon(std::current_exception());
@@ -843,6 +959,8 @@ void WorkStealingEngine<Tree>::explore(unsigned int i, Work& work) {
       // Leave everything to the working threads before parking.
       if (work.node != nullptr) push(w, work);
       flush(w);
+      // The working threads may finish the search while this one is parked.
+      settle(w);
       WorkerControlAccess::wait(ctl_, i);
       continue;
     }
@@ -855,6 +973,7 @@ void WorkStealingEngine<Tree>::explore(unsigned int i, Work& work) {
         // announce idleness before the last look, so that a worker pushing
         // work after that look sees the flag and signals this slot.
         flush(w);
+        settle(w);
         w.idle.store(true, std::memory_order_seq_cst);
         nIdle_.fetch_add(1, std::memory_order_seq_cst);
         bool got = steal(i, work);
@@ -868,8 +987,9 @@ void WorkStealingEngine<Tree>::explore(unsigned int i, Work& work) {
       }
     }
     if (work.stored) {
-      held(w, -1);
+      held(w, -1, -static_cast<long long>(work.bytes));
       work.stored = false;
+      work.bytes = 0;
     }
     if (work.node == nullptr) recompute(w, work);
     if (!w.batch.empty() && hungry_.load(std::memory_order_relaxed)) flush(w);
@@ -896,7 +1016,7 @@ void WorkStealingEngine<Tree>::explore(unsigned int i, Work& work) {
       case NodeStatus::Failed:
         w.fail.add();
         drop(&w, work);
-        release(1);
+        finish(w, 1);
         break;
       case NodeStatus::Solved:
         solution(w, work);

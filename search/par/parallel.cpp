@@ -35,6 +35,7 @@ struct SpaceTree {
   static void constrain(Space& s, const Space& best) { s.constrain(best); }
   static void dispose(Space* s) { delete s; }
   static void dispose(const Choice* c) { delete c; }
+  static std::size_t bytes(const Space& s) { return s.allocated(); }
 };
 
 Statistics convert(const WorkStatistics& w) {
@@ -43,6 +44,7 @@ Statistics convert(const WorkStatistics& w) {
   s.node = static_cast<unsigned long int>(w.node);
   s.fail = static_cast<unsigned long int>(w.fail);
   s.depth = static_cast<unsigned long int>(w.depth);
+  s.memory = static_cast<std::size_t>(w.memory);
   return s;
 }
 

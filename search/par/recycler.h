@@ -19,14 +19,14 @@ template <std::size_t Size>
 class Recycler {
 public:
   static void* get() {
-    List& l = list();
-    if (l.n != 0) return l.items[--l.n];
+    List* l = current;
+    if (l != nullptr && l->n != 0) return l->items[--l->n];
     return ::operator new(Size);
   }
   static void put(void* p) noexcept {
-    List& l = list();
-    if (l.n < capacity)
-      l.items[l.n++] = p;
+    List* l = current != nullptr ? current : make();
+    if (l != nullptr && l->n < capacity)
+      l->items[l->n++] = p;
     else
       ::operator delete(p);
   }
@@ -40,10 +40,28 @@ private:
       while (n != 0) ::operator delete(items[--n]);
     }
   };
-  static List& list() {
-    thread_local List l;
-    return l;
+  /// Owns the thread's list and forgets it when the thread ends.
+  struct Owner {
+    List list;
+    ~Owner() {
+      current = nullptr;
+      gone = true;
+    }
+  };
+  /// The first free of a thread makes its list; none once the thread's list
+  /// is gone (a block freed that late goes back to the allocator).
+  static List* make() noexcept {
+    if (gone) return nullptr;
+    thread_local Owner owner;
+    current = &owner.list;
+    return current;
   }
+  // Taken once or twice per node: a pointer with the initial-exec model is a
+  // single load relative to the thread pointer, where the general model of a
+  // shared library calls into the dynamic linker on every use. Eight bytes
+  // fit the static TLS space the loader keeps even for a library loaded late.
+  [[gnu::tls_model("initial-exec")]] static inline thread_local List* current = nullptr;
+  [[gnu::tls_model("initial-exec")]] static inline thread_local bool gone = false;
 };
 
 }  // namespace Tarvane::Search::Par

@@ -149,6 +149,45 @@ TEST(ParallelSearch, BranchAndBoundFindsTheSequentialOptimum) {
     }
 }
 
+// Peak bytes in stored spaces, as the sequential engines report them: filled
+// in by both parallel engines, of the order of the sequential engine's figure
+// when copying, and lower when recomputing (fewer spaces are stored).
+TEST(ParallelSearch, MemoryOfStoredSpacesShrinksWithRecomputation) {
+  auto peak = [](bool bab, bool parallel, double threads, const Distances& d) {
+    Search::Options o = options(d);
+    o.threads = threads;
+    Queens root(10);
+    Search::Engine* e = parallel ? (bab ? Search::Par::babengine(&root, o) : Search::Par::dfsengine(&root, o))
+                                 : (bab ? Search::babengine(&root, o) : Search::dfsengine(&root, o));
+    std::size_t found = 0;
+    while (Space* s = e->next()) {
+      ++found;
+      delete s;
+    }
+    EXPECT_GT(found, 0u);
+    std::size_t m = e->statistics().memory;
+    delete e;
+    return m;
+  };
+  for (bool bab : {false, true}) {
+    std::size_t sequential = peak(bab, false, 1.0, {1, 0});
+    for (double threads : {1.0, 2.0}) {
+      SCOPED_TRACE(std::string(bab ? "bab" : "dfs") + " threads=" + std::to_string(threads));
+      std::size_t copying = peak(bab, true, threads, {1, 0});
+      std::size_t fromRoot = peak(bab, true, threads, {1000, 0});
+      EXPECT_GT(fromRoot, 0u);
+      EXPECT_LT(2 * fromRoot, copying);
+      if (threads == 1.0) {
+        // One worker explores in a fixed order: the defaults store fewer
+        // spaces than copying.
+        EXPECT_LT(peak(bab, true, threads, {8, 2}), copying);
+        EXPECT_LT(copying, 3 * sequential);
+        EXPECT_LT(sequential, 3 * copying);
+      }
+    }
+  }
+}
+
 TEST(ParallelSearch, RequestChangesDuringSearchKeepEverySolution) {
   const std::set<std::vector<int>> expected = sequential(9);
   Search::Options o;

@@ -176,47 +176,50 @@ TEST(WorkStealing, BranchAndBoundReachesTheOptimumInImprovingSteps) {
 TEST(WorkStealing, DonatedNodesAndTheRestCoverTheTreeOnce) {
   // Nodes taken out of a running search (as the distributed search does for
   // idle processes) are explored elsewhere; together with what the engine
-  // still finds they give every solution once.
+  // still finds they give every solution once. When recomputing, a donated
+  // entry holds no space of its own and is rebuilt for the taker.
   const std::set<std::vector<int>> expected = reference(9);
-  for (unsigned int threads : {1u, 2u}) {
-    SCOPED_TRACE(threads);
-    std::atomic<Engine*> engine{nullptr};
-    std::mutex m;
-    std::vector<Queens::Node*> donated;
-    std::atomic<int> calls{0};
-    // Every 50th node gives some away, until a few were given (a look may
-    // find the deques empty for a moment).
-    status_hook = [&] {
-      int k = calls.fetch_add(1);
-      Engine* x = engine.load();
-      if (x == nullptr || k % 50 != 0) return;
-      std::lock_guard<std::mutex> lock(m);
-      if (donated.size() >= 6) return;
-      std::vector<Queens::Node*> d = x->donate(3);
-      donated.insert(donated.end(), d.begin(), d.end());
-    };
-    // The workers wait until the hook can reach the engine.
-    WorkerControl ctl(0);
-    Engine e(root(9), threads, ctl, false);
-    engine.store(&e);
-    ctl.request(threads);
-    std::multiset<std::vector<int>> all;
-    while (Queens::Node* s = e.next()) {
-      all.insert(s->q);
-      delete s;
-    }
-    status_hook = nullptr;
-    EXPECT_FALSE(donated.empty());
-    for (Queens::Node* n : donated) {
-      Engine rest(n, 1, WorkerControl(), false);
-      while (Queens::Node* s = rest.next()) {
+  for (const Recomputation& rc : distances)
+    for (unsigned int threads : {1u, 2u}) {
+      SCOPED_TRACE(name(rc) + " threads=" + std::to_string(threads));
+      std::atomic<Engine*> engine{nullptr};
+      std::mutex m;
+      std::vector<Queens::Node*> donated;
+      std::atomic<int> calls{0};
+      // Every 50th node gives some away, until a few were given (a look may
+      // find the deques empty for a moment).
+      status_hook = [&] {
+        int k = calls.fetch_add(1);
+        Engine* x = engine.load();
+        if (x == nullptr || k % 50 != 0) return;
+        std::lock_guard<std::mutex> lock(m);
+        if (donated.size() >= 6) return;
+        std::vector<Queens::Node*> d = x->donate(3);
+        donated.insert(donated.end(), d.begin(), d.end());
+      };
+      // The workers wait until the hook can reach the engine.
+      WorkerControl ctl(0);
+      Engine e(root(9), threads, ctl, false, Engine::StopTest(), rc);
+      engine.store(&e);
+      ctl.request(threads);
+      std::multiset<std::vector<int>> all;
+      while (Queens::Node* s = e.next()) {
         all.insert(s->q);
         delete s;
       }
+      status_hook = nullptr;
+      EXPECT_FALSE(donated.empty());
+      for (Queens::Node* n : donated) {
+        ASSERT_NE(n, nullptr);
+        Engine rest(n, 1, WorkerControl(), false);
+        while (Queens::Node* s = rest.next()) {
+          all.insert(s->q);
+          delete s;
+        }
+      }
+      EXPECT_EQ(all.size(), expected.size()) << "a solution lost or found twice";
+      EXPECT_EQ(std::set<std::vector<int>>(all.begin(), all.end()), expected);
     }
-    EXPECT_EQ(all.size(), expected.size()) << "a solution lost or found twice";
-    EXPECT_EQ(std::set<std::vector<int>>(all.begin(), all.end()), expected);
-  }
 }
 
 TEST(WorkStealing, ChangingRequestsDuringSearchLoseNothing) {
