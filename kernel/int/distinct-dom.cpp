@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kernel/support/components.h"
+
 namespace Tarvane::Int::Distinct {
 
 bool dom_filter(const std::vector<std::vector<int>>& dom, std::vector<std::vector<int>>& drop) {
@@ -100,53 +102,8 @@ bool dom_filter(const std::vector<std::vector<int>>& dom, std::vector<std::vecto
       }
   }
 
-  // Strongly connected components (iterative, one depth-first search).
-  std::vector<int> idx(static_cast<std::size_t>(N), -1), low(static_cast<std::size_t>(N), 0),
-      comp(static_cast<std::size_t>(N), -1);
-  std::vector<int> tstack;
-  std::vector<char> onStack(static_cast<std::size_t>(N), 0);
-  std::vector<std::pair<int, std::size_t>> call;
-  int counter = 0, comps = 0;
-  for (int r = 0; r < N; ++r) {
-    if (idx[static_cast<std::size_t>(r)] >= 0) continue;
-    call.assign(1, {r, 0});
-    idx[static_cast<std::size_t>(r)] = low[static_cast<std::size_t>(r)] = counter++;
-    tstack.push_back(r);
-    onStack[static_cast<std::size_t>(r)] = 1;
-    while (!call.empty()) {
-      auto& [u, k] = call.back();
-      const auto& o = out[static_cast<std::size_t>(u)];
-      if (k < o.size()) {
-        int w = o[k++];
-        if (idx[static_cast<std::size_t>(w)] < 0) {
-          idx[static_cast<std::size_t>(w)] = low[static_cast<std::size_t>(w)] = counter++;
-          tstack.push_back(w);
-          onStack[static_cast<std::size_t>(w)] = 1;
-          call.emplace_back(w, 0);
-        } else if (onStack[static_cast<std::size_t>(w)]) {
-          low[static_cast<std::size_t>(u)] = std::min(low[static_cast<std::size_t>(u)], idx[static_cast<std::size_t>(w)]);
-        }
-        continue;
-      }
-      int done = u;
-      call.pop_back();
-      if (!call.empty()) {
-        int parent = call.back().first;
-        low[static_cast<std::size_t>(parent)] =
-            std::min(low[static_cast<std::size_t>(parent)], low[static_cast<std::size_t>(done)]);
-      }
-      if (low[static_cast<std::size_t>(done)] == idx[static_cast<std::size_t>(done)]) {
-        int w;
-        do {
-          w = tstack.back();
-          tstack.pop_back();
-          onStack[static_cast<std::size_t>(w)] = 0;
-          comp[static_cast<std::size_t>(w)] = comps;
-        } while (w != done);
-        ++comps;
-      }
-    }
-  }
+  // Strongly connected components of the residual graph.
+  const std::vector<int> comp = Support::strong_components(out);
 
   for (int i = 0; i < n; ++i)
     for (std::size_t k = 0; k < adj[static_cast<std::size_t>(i)].size(); ++k) {

@@ -5,63 +5,10 @@
 #include <deque>
 #include <numeric>
 
+#include "kernel/support/components.h"
+
 namespace Tarvane {
 namespace Int::GCC {
-
-namespace {
-
-/// Strongly connected components of a graph given by out-lists (iterative).
-std::vector<int> components(const std::vector<std::vector<int>>& out) {
-  const int N = static_cast<int>(out.size());
-  std::vector<int> idx(static_cast<std::size_t>(N), -1), low(static_cast<std::size_t>(N), 0),
-      comp(static_cast<std::size_t>(N), -1), stack;
-  std::vector<char> onStack(static_cast<std::size_t>(N), 0);
-  std::vector<std::pair<int, std::size_t>> call;
-  int counter = 0, comps = 0;
-  for (int r = 0; r < N; ++r) {
-    if (idx[static_cast<std::size_t>(r)] >= 0) continue;
-    call.assign(1, {r, 0});
-    idx[static_cast<std::size_t>(r)] = low[static_cast<std::size_t>(r)] = counter++;
-    stack.push_back(r);
-    onStack[static_cast<std::size_t>(r)] = 1;
-    while (!call.empty()) {
-      auto& [u, k] = call.back();
-      const auto& o = out[static_cast<std::size_t>(u)];
-      if (k < o.size()) {
-        const int w = o[k++];
-        if (idx[static_cast<std::size_t>(w)] < 0) {
-          idx[static_cast<std::size_t>(w)] = low[static_cast<std::size_t>(w)] = counter++;
-          stack.push_back(w);
-          onStack[static_cast<std::size_t>(w)] = 1;
-          call.emplace_back(w, 0);
-        } else if (onStack[static_cast<std::size_t>(w)]) {
-          low[static_cast<std::size_t>(u)] = std::min(low[static_cast<std::size_t>(u)], idx[static_cast<std::size_t>(w)]);
-        }
-        continue;
-      }
-      const int done = u;
-      call.pop_back();
-      if (!call.empty()) {
-        const int parent = call.back().first;
-        low[static_cast<std::size_t>(parent)] =
-            std::min(low[static_cast<std::size_t>(parent)], low[static_cast<std::size_t>(done)]);
-      }
-      if (low[static_cast<std::size_t>(done)] == idx[static_cast<std::size_t>(done)]) {
-        int w;
-        do {
-          w = stack.back();
-          stack.pop_back();
-          onStack[static_cast<std::size_t>(w)] = 0;
-          comp[static_cast<std::size_t>(w)] = comps;
-        } while (w != done);
-        ++comps;
-      }
-    }
-  }
-  return comp;
-}
-
-}  // namespace
 
 bool flow_filter(const std::vector<std::vector<int>>& adjIn, const std::vector<char>& other,
                  const std::vector<int>& lowerIn, const std::vector<int>& upperIn,
@@ -193,7 +140,7 @@ bool flow_filter(const std::vector<std::vector<int>>& adjIn, const std::vector<c
     if (load[sz(j)] < upper[sz(j)]) out[sz(n + j)].push_back(sink);
     if (load[sz(j)] > lower[sz(j)]) out[sz(sink)].push_back(n + j);
   }
-  const std::vector<int> comp = components(out);
+  const std::vector<int> comp = Support::strong_components(out);
   drop.assign(sz(n), {});
   cover.assign(sz(n), 0);
   for (int i = 0; i < n; ++i)
