@@ -47,73 +47,44 @@ bool TreeCanvas::finish() {
   return !searcher_.isRunning();
 }
 
-void TreeCanvas::afterTreeOp() {
+template <class Op>
+void TreeCanvas::changeCurrentNode(Op op) {
+  QMutexLocker tree(&mutex_);
+  {
+    QMutexLocker lay(&layoutMutex_);
+    op(*currentNode_);
+  }
   update();
   centerCurrentNode();
   emit statusChanged(currentNode_, stats_, true);
 }
 
 void TreeCanvas::toggleHidden() {
-  QMutexLocker tree(&mutex_);
-  {
-    QMutexLocker lay(&layoutMutex_);
-    currentNode_->toggleHidden(*na_);
-  }
-  afterTreeOp();
+  changeCurrentNode([&](VisualNode& n) { n.toggleHidden(*na_); });
 }
 
 void TreeCanvas::hideFailed() {
-  QMutexLocker tree(&mutex_);
-  {
-    QMutexLocker lay(&layoutMutex_);
-    currentNode_->hideFailed(*na_, false);
-  }
-  afterTreeOp();
+  changeCurrentNode([&](VisualNode& n) { n.hideFailed(*na_, false); });
 }
 
 void TreeCanvas::unhideAll() {
-  QMutexLocker tree(&mutex_);
-  {
-    QMutexLocker lay(&layoutMutex_);
-    currentNode_->unhideAll(*na_);
-  }
-  afterTreeOp();
+  changeCurrentNode([&](VisualNode& n) { n.unhideAll(*na_); });
 }
 
 void TreeCanvas::toggleStop() {
-  QMutexLocker tree(&mutex_);
-  {
-    QMutexLocker lay(&layoutMutex_);
-    currentNode_->toggleStop(*na_);
-  }
-  afterTreeOp();
+  changeCurrentNode([&](VisualNode& n) { n.toggleStop(*na_); });
 }
 
 void TreeCanvas::unstopAll() {
-  QMutexLocker tree(&mutex_);
-  {
-    QMutexLocker lay(&layoutMutex_);
-    currentNode_->unstopAll(*na_);
-  }
-  afterTreeOp();
+  changeCurrentNode([&](VisualNode& n) { n.unstopAll(*na_); });
 }
 
 void TreeCanvas::labelBranches() {
-  QMutexLocker tree(&mutex_);
-  {
-    QMutexLocker lay(&layoutMutex_);
-    currentNode_->labelBranches(*na_, curBest_, c_d_, a_d_);
-  }
-  afterTreeOp();
+  changeCurrentNode([&](VisualNode& n) { n.labelBranches(*na_, curBest_, c_d_, a_d_); });
 }
 
 void TreeCanvas::labelPath() {
-  QMutexLocker tree(&mutex_);
-  {
-    QMutexLocker lay(&layoutMutex_);
-    currentNode_->labelPath(*na_, curBest_, c_d_, a_d_);
-  }
-  afterTreeOp();
+  changeCurrentNode([&](VisualNode& n) { n.labelPath(*na_, curBest_, c_d_, a_d_); });
 }
 
 Space* TreeCanvas::spaceOf(VisualNode* n) {

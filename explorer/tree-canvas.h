@@ -260,7 +260,10 @@ private:
   /// mutex held).
   std::size_t viewSignature();
   void buildTree(Space* s);
-  void afterTreeOp();
+  /// Applies op to the current node under both locks, then repaints, centres
+  /// the current node and reports the new status.
+  template <class Op>
+  void changeCurrentNode(Op op);
 
   RecursiveMutex mutex_;
   RecursiveMutex layoutMutex_;
